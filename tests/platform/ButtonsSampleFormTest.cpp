@@ -54,6 +54,12 @@ TEST_F(ButtonsSampleFormTest, TheResourceLoadsAndItsTextsReadBackByName) {
       {"N7", "RadioItem", "True"},
       {"N7", "OnClick", "ViewClick"},
       {"Splitter1", "Align", "alLeft"},
+      {"btnHelp", "Caption", "说明(&H)"},
+      {"btnHelp", "Hint", "作业说明"},
+      {"miFile", "Caption", "文件(&F)"},
+      {"miExit", "Caption", "退出(&X)"},
+      {"miExit", "Hint", "关闭作业"},
+      {"miExit", "OnClick", "Clicked"},
   };
   for (const auto& [Component, Property, Value] : Expected)
     EXPECT_EQ(Text(Component, Property), Value) << Component << "." << Property;
@@ -72,6 +78,11 @@ TEST_F(ButtonsSampleFormTest, MenuItemsNestInTheirMenusNotAmongTheControls) {
   EXPECT_EQ(Form->N9->Items(0)->Name(), "N11");
   EXPECT_EQ(Form->N9->Items(0)->GetParentMenu(), Form->mnList);
   EXPECT_EQ(Form->pmOKExit->Items()->Count(), 2);
+  auto* MainMenu = static_cast<TMenu*>(Form->FindComponent("mmMain"));
+  ASSERT_NE(MainMenu, nullptr);
+  ASSERT_EQ(MainMenu->Items()->Count(), 1);
+  ASSERT_EQ(MainMenu->Items()->Items(0)->Count(), 1);
+  EXPECT_EQ(MainMenu->Items()->Items(0)->Items(0)->GetParentMenu(), MainMenu);
   EXPECT_TRUE(Form->N7->Checked());
 }
 
