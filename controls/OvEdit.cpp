@@ -1,5 +1,8 @@
 #include "controls/OvEdit.h"
 
+#include <functional>
+#include <utility>
+
 #include "controls/F2Lookup.h"
 #include "controls/GSpeedButton.h"
 #include "platform/rtti/Publish.h"
@@ -9,11 +12,31 @@
 
 TANDREL_ENUM_NAMES(TLabelPosition, "lpAbove", "lpBelow", "lpLeft", "lpRight")
 
+namespace {
+
+// The caption label, which tells its edit when its size follows a new text
+// or font, so that it keeps its place beside the edit.
+class TEditLabel : public TLabel {
+ public:
+  TEditLabel(TComponent* AOwner, std::function<void()> Resized) : TLabel(AOwner), Resized_(std::move(Resized)) {}
+
+ protected:
+  void AdjustBounds() override {
+    TLabel::AdjustBounds();
+    if (Resized_) Resized_();
+  }
+
+ private:
+  std::function<void()> Resized_;
+};
+
+}  // namespace
+
 // --- the caption label ----------------------------------------------------------------
 
 template <class Base>
 TLabelledEdit<Base>::TLabelledEdit(TComponent* AOwner) : Base(AOwner) {
-  EditLabel_ = new TLabel(this);
+  EditLabel_ = new TEditLabel(this, [this] { PlaceLabel(); });
   EditLabel_->SetName("EditLabel");
   EditLabel_->SetCaption("");
   EditLabel_->SetFocusControl(this);

@@ -80,6 +80,9 @@ TYPED_TEST(LabelledEditTest, TheLabelFollowsTheEditsBoundsCaptionParentStateAndV
   EXPECT_EQ(Label->Left(), 42);
   this->Edit->SetCaption("abcd");
   EXPECT_EQ(Label->BoundsRect(), Bounds(28, 16, 28, 13));
+  // A label resized by its font keeps its place beside the edit.
+  Label->Font()->SetHeight(-20);
+  EXPECT_EQ(Label->BoundsRect(), Bounds(16, 12, 40, 20));
 
   auto* Panel = this->Host.Form->template Add<TPanel>();
   this->Edit->SetParent(Panel);
