@@ -145,6 +145,11 @@ bool TBitCheckBox::DialogChar(char32_t Key) {
   return true;
 }
 
+void TBitCheckBox::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONDBLCLK) Message.Msg = WM_LBUTTONDOWN;
+  TCustomControl::WndProc(Message);
+}
+
 void TBitCheckBox::SetText(const std::string& Value) {
   if (Value == Text()) return;
   TCustomControl::SetText(Value);

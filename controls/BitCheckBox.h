@@ -56,6 +56,9 @@ class TBitCheckBox : public TCustomControl {
 
   void SetText(const std::string& Value) override;
   void SetEnabled(bool Value) override;
+  // It takes no double clicks: the second press of one is a press like the
+  // first, so a double click toggles twice.
+  void WndProc(TMessage& Message) override;
 
  protected:
   void Paint() override;

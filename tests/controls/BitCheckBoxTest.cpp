@@ -81,6 +81,18 @@ TEST_F(BitCheckBoxTest, ClicksCycleTheStatesAndOnClickSeesTheNewState) {
   }
 }
 
+TEST_F(BitCheckBoxTest, ADoubleClickIsTwoClicks) {
+  int DoubleClicks = 0;
+  struct TCounter {
+    int* Count;
+    void Count1(TObject*) { ++*Count; }
+  } Counter{&DoubleClicks};
+  Box->OnDblClick = TNotifyEvent::Of<&TCounter::Count1>(&Counter);
+  THeadlessDriver::DoubleClick(Box);
+  EXPECT_EQ(ClickStates, (std::vector<TCheckBoxState>{cbChecked, cbUnchecked}));
+  EXPECT_EQ(DoubleClicks, 0);
+}
+
 TEST_F(BitCheckBoxTest, SettingTheStateRunsNoClick) {
   Box->SetChecked(true);
   EXPECT_EQ(Box->State(), cbChecked);

@@ -15,6 +15,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// A group whose choice the user may not change.
+class TReadOnlyRadioGroup : public TOvRadioGroup {
+  TANDREL_CLASS(TReadOnlyRadioGroup, TOvRadioGroup)
+  using TOvRadioGroup::TOvRadioGroup;
+  bool CanModify() const override { return false; }
+};
+
 // A framework radio button of a class of its own.
 class TOvOtherRadioButton : public TOvRadioButton {
   TANDREL_CLASS(TOvOtherRadioButton, TOvRadioButton)
@@ -72,6 +79,7 @@ class OvRadioTest : public ::testing::Test {
 }  // namespace
 
 TANDREL_PUBLISH(TOvOtherRadioButton) {}
+TANDREL_PUBLISH(TReadOnlyRadioGroup) {}
 
 namespace {
 
@@ -267,6 +275,22 @@ TEST_F(OvRadioTest, KeysOnAButtonReachTheGroupAndSpaceChecksIt) {
   THeadlessDriver::PressKey(VK_SPACE);
   EXPECT_EQ(Group->ItemIndex(), 1);
   EXPECT_EQ(Events.Log, (Strings{"down rdoCycle 32", "press rdoCycle 32", "click rdoCycle"}));
+}
+
+TEST_F(OvRadioTest, AGroupThatMayNotBeModifiedIgnoresClicksAndSpace) {
+  auto* Group = Add<TReadOnlyRadioGroup>("rdoLocked", Host.Form);
+  Group->Items()->Add("每日");
+  Group->Items()->Add("每周");
+  Group->SetItemIndex(0);
+  Group->OnKeyPress = TKeyPressEvent::Of<&TEventLog::KeyPressed>(&Events);
+  Events.Log.clear();
+  THeadlessDriver::Click(Group->Buttons(1));
+  Group->Buttons(1)->SetFocus();
+  THeadlessDriver::PressKey(VK_SPACE);
+  EXPECT_EQ(Group->ItemIndex(), 0);
+  EXPECT_FALSE(Group->Buttons(1)->Checked());
+  // The group still hears the key.
+  EXPECT_EQ(Events.Log, (Strings{"press rdoLocked 32"}));
 }
 
 TEST_F(OvRadioTest, AFailingGroupClickIsReportedAndTheButtonStillWorks) {
