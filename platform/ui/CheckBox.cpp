@@ -105,6 +105,9 @@ void TRadioButton::UncheckSiblings() {
   if (Parent() == nullptr) return;
   for (int I = 0; I < Parent()->ControlCount(); ++I) {
     TControl* Sibling = Parent()->Controls(I);
-    if (Sibling != this && Sibling->ClassType() == ClassType()) static_cast<TRadioButton*>(Sibling)->SetChecked(false);
+    if (Sibling != this && SharesGroupWith(Sibling))
+      if (auto* Radio = dynamic_cast<TRadioButton*>(Sibling)) Radio->SetChecked(false);
   }
 }
+
+bool TRadioButton::SharesGroupWith(const TControl* Sibling) const { return Sibling->ClassType() == ClassType(); }

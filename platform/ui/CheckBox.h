@@ -55,8 +55,8 @@ class TCheckBox : public TButtonControl {
   bool AllowGrayed_ = false;
 };
 
-// A radio button: checking it unchecks the radio buttons of the same class
-// under the same parent. It is a tab stop while it is checked; becoming
+// A radio button: checking it unchecks the radio buttons of its group under
+// the same parent (by default those of the same class). It is a tab stop while it is checked; becoming
 // checked runs OnClick.
 class TRadioButton : public TButtonControl {
   TANDREL_CLASS(TRadioButton, TButtonControl)
@@ -68,6 +68,9 @@ class TRadioButton : public TButtonControl {
 
  protected:
   void Toggle() override { SetChecked(true); }
+  // Whether checking this button unchecks Sibling (a control of the same
+  // parent): true for the same class.
+  virtual bool SharesGroupWith(const TControl* Sibling) const;
 
  private:
   void UncheckSiblings();

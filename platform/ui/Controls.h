@@ -203,6 +203,13 @@ class TWinControl : public TControl {
   bool TabStop() const { return TabStop_; }
   void SetTabStop(bool Value) { TabStop_ = Value; }
 
+  // The sunken 3-D look; with ParentCtl3D (the default) it follows the
+  // parent's. Setting Ctl3D clears ParentCtl3D.
+  bool Ctl3D() const { return Ctl3D_; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return ParentCtl3D_; }
+  void SetParentCtl3D(bool Value);
+
   // The control and every parent up to its form are visible and enabled.
   bool CanFocus() const;
   bool Focused() const;
@@ -248,6 +255,8 @@ class TWinControl : public TControl {
   // accelerators.
   virtual bool WantsChars() const { return false; }
   virtual void AlignControls(TRect& Rect);
+  // After Ctl3D changed; repaints.
+  virtual void Ctl3DChanged() { Invalidate(); }
   void BoundsChanged() override;
   void FontChanged() override;
   void Loaded() override;
@@ -262,6 +271,7 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* Control);
   void UpdateTabOrder(int Value);
   void FixupTabList();
+  void ParentCtl3DChanged();
   void WMKeyDown(TMessage& Message);
   void WMKeyUp(TMessage& Message);
   void WMChar(TMessage& Message);
@@ -273,6 +283,8 @@ class TWinControl : public TControl {
   std::vector<TWinControl*> TabList_;
   int StoredTabOrder_ = -1;
   bool TabStop_ = false;
+  bool Ctl3D_ = true;
+  bool ParentCtl3D_ = true;
   HWND Handle_ = 0;
   HWND ParentWindow_ = 0;
   int AlignDisabled_ = 0;

@@ -37,6 +37,7 @@ void TWinControl::InsertControl(TControl* Control) {
   Control->ParentFontChanged();
   Control->ParentColorChanged();
   Control->ParentShowHintChanged();
+  if (auto* Windowed = dynamic_cast<TWinControl*>(Control)) Windowed->ParentCtl3DChanged();
   Control->RequestParentAlign();
 }
 
@@ -78,6 +79,27 @@ void TWinControl::SetParentWindow(HWND Value) {
   if (Value == ParentWindow_) return;
   ParentWindow_ = Value;
   Changed(ccParent);
+}
+
+// --- 3-D look ------------------------------------------------------------------------
+
+void TWinControl::SetCtl3D(bool Value) {
+  ParentCtl3D_ = false;
+  if (Value == Ctl3D_) return;
+  Ctl3D_ = Value;
+  Ctl3DChanged();
+  for (TWinControl* C : TabList_) C->ParentCtl3DChanged();
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+  ParentCtl3D_ = Value;
+  if (Value) ParentCtl3DChanged();
+}
+
+void TWinControl::ParentCtl3DChanged() {
+  if (!ParentCtl3D_ || Parent() == nullptr) return;
+  SetCtl3D(Parent()->Ctl3D());
+  ParentCtl3D_ = true;
 }
 
 // --- tab order ------------------------------------------------------------------------
@@ -122,6 +144,7 @@ void TWinControl::FixupTabList() {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  ParentCtl3DChanged();
   FixupTabList();
   Realign();
 }

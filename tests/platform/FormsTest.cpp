@@ -316,6 +316,27 @@ TEST(ControlTest, ParentFontAndColourFollowTheParentUntilSetOwn) {
   Form->Free();
 }
 
+TEST(ControlTest, Ctl3DFollowsTheParentUntilSetOwn) {
+  auto* Form = new TForm(nullptr);
+  auto* Outer = new TUiTestPanel(Form);
+  Outer->SetParent(Form);
+  auto* Inner = new TUiTestPanel(Form);
+  Inner->SetParent(Outer);
+  EXPECT_TRUE(Inner->Ctl3D());
+  Form->SetCtl3D(false);
+  EXPECT_FALSE(Inner->Ctl3D());
+  EXPECT_TRUE(Inner->ParentCtl3D());
+  Outer->SetCtl3D(true);
+  EXPECT_FALSE(Outer->ParentCtl3D());
+  EXPECT_TRUE(Inner->Ctl3D());
+  Form->SetCtl3D(true);
+  Form->SetCtl3D(false);
+  EXPECT_TRUE(Outer->Ctl3D());
+  Outer->SetParentCtl3D(true);
+  EXPECT_FALSE(Inner->Ctl3D());
+  Form->Free();
+}
+
 TEST(ControlTest, ClientAndScreenCoordinatesConvert) {
   auto* Form = new TForm(nullptr);
   Form->SetBounds(100, 50, 300, 200);
