@@ -10,9 +10,11 @@
 #include "platform/core/DateUtils.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PublishControls.h"
+#include "suite/libs/tarnick/Tarnick.h"
 
 TANDREL_ENUM_NAMES(TSelectStyle, "sp_Range", "sp_Discrete", "sp_UserChoice")
 TANDREL_ENUM_NAMES(TValueType, "vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask")
@@ -135,17 +137,24 @@ bool TVexListView::AddRow(const std::vector<std::string>& Values) {
       TListColumn* Column = Columns()->Add();
       Column->SetCaption("Data" + IntToStr(Columns()->Count()));
     }
-    TListItem* Row = Items()->Add();
-    Row->SetCaption(Values[0]);
-    for (size_t I = 1; I < Values.size(); ++I) Row->SubItems()->Add(Values[I]);
+    // The row takes its place in a sorted list once whole, after the rows
+    // already there that equal it.
+    Items()->BeginUpdate();
+    try {
+      TListItem* Row = Items()->Add();
+      Row->SetCaption(Values[0]);
+      for (size_t I = 1; I < Values.size(); ++I) Row->SubItems()->Add(Values[I]);
+    } catch (...) {
+      Items()->EndUpdate();
+      throw;
+    }
+    Items()->EndUpdate();
     int Widest = 0;
     for (int I = 0; I < Items()->Count(); ++I) Widest = std::max(Widest, Items()->Item(I)->SubItems()->Count());
     for (int I = 0; I < Items()->Count(); ++I) {
       TStrings* Subs = Items()->Item(I)->SubItems();
       while (Subs->Count() < Widest) Subs->Add("");
     }
-    // The caption placed the row; its sub-items may be keys of the order too.
-    if (SortType() != stNone) AlphaSort();
     if (auto* Panel = dynamic_cast<TSelectPanel*>(Owner())) Panel->RemoveDuplicates();
     if (ColumnsAutoSize_) AutoSizeColumns();
     return true;
@@ -513,21 +522,31 @@ void TSelectPanel::SetEditMask(const std::string& Value) {
   edBegin->SetChangeSuppressed(false);
 }
 
-// A picture that cannot be had leaves all three F2 buttons on glyph 0.
+// A picture the library should have but could not give (the button has
+// reported it) leaves all three F2 buttons on glyph 0 and the old number.
 void TSelectPanel::SetGlyphIndex(int Value) {
   if (Value == GlyphIndex_) return;
+  bool Failed = false;
   try {
     btnBegin->SetGlyphIndex(Value);
-    btnFinal->SetGlyphIndex(btnBegin->GlyphIndex());
-    btnList->SetGlyphIndex(btnBegin->GlyphIndex());
-    GlyphIndex_ = Value;
+    Failed = Value > 0 && Value <= GetMaxBmpID() && (btnBegin->Glyph() == nullptr || btnBegin->Glyph()->Empty());
+    if (!Failed) {
+      btnFinal->SetGlyphIndex(btnBegin->GlyphIndex());
+      btnList->SetGlyphIndex(btnBegin->GlyphIndex());
+    }
   } catch (const std::exception&) {
-    for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(btnBegin), static_cast<TGSpeedButton*>(btnFinal),
-                                  static_cast<TGSpeedButton*>(btnList)}) {
-      try {
-        Button->SetGlyphIndex(0);
-      } catch (const std::exception&) {
-      }
+    Failed = true;
+  }
+  if (!Failed) {
+    GlyphIndex_ = Value;
+    return;
+  }
+  for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(btnBegin), static_cast<TGSpeedButton*>(btnFinal),
+                                static_cast<TGSpeedButton*>(btnList)}) {
+    try {
+      Button->SetGlyphIndex(0);
+    } catch (const std::exception&) {
+      // Glyph 0 loads nothing; there is no further fallback.
     }
   }
 }
