@@ -774,11 +774,9 @@ void TSelectPanel::TidyRange() {
 }
 
 bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& End) {
-  // A text the mask shows for nothing typed, compared as the date reading
-  // does (trimmed), so that a lone begin is never moved behind an empty end.
-  auto EmptyMasked = [this](const std::string& Text) {
-    return !EmptyMaskText_.empty() && Trim(Text) == Trim(EmptyMaskText_);
-  };
+  // What the mask shows for nothing typed; the trimmed text written back
+  // shows it again.
+  auto EmptyMasked = [this](const std::string& Text) { return !EmptyMaskText_.empty() && Text == EmptyMaskText_; };
   auto Discarded = [this](const std::string& Text) { return UseDiscard_ && Trim(Text) == Discard_; };
   bool Comparable = !EmptyMasked(Begin) && !EmptyMasked(End) && !Discarded(Begin) && !Discarded(End);
   switch (ValueType_) {

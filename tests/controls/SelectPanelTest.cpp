@@ -61,6 +61,13 @@ struct TPanelProbe {
   void MouseDown(TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
     Log.push_back("down " + NameOf(Sender) + " " + std::to_string(X) + "," + std::to_string(Y));
   }
+  void ItemChanging(TObject* Sender, TListItem* Item, TItemChange, bool& Allow) {
+    Log.push_back("changing " + NameOf(Sender) + " " + Item->Caption());
+    Allow = Accept;
+  }
+  void ItemChanged(TObject* Sender, TListItem* Item, TItemChange) {
+    Log.push_back("changed " + NameOf(Sender) + " " + Item->Caption());
+  }
   void ItemSelected(TObject* Sender, TListItem* Item, int Index, bool Selected) {
     Log.push_back("select " + NameOf(Sender) + " " + Item->Caption() + " " + std::to_string(Index) + " " +
                   (Selected ? "on" : "off"));
@@ -469,6 +476,31 @@ TEST_F(SelectPanelTest, ListEventsArePassedOnWithTheListAsSender) {
   ClickRow(1);
   ClickRow(0);
   EXPECT_EQ(Probe.Log, (Strings{"select ListBox b 1 on", "select ListBox b 1 off", "select ListBox a 0 on"}));
+
+  Panel->OnItemChanging = TListViewDataChangingEvent::Of<&TPanelProbe::ItemChanging>(&Probe);
+  Panel->OnItemChange = TListViewDataChangeEvent::Of<&TPanelProbe::ItemChanged>(&Probe);
+  Probe.Log.clear();
+  Probe.Accept = false;
+  ClickRow(1, TShiftState{ssCtrl});
+  EXPECT_FALSE(Panel->Items()->Item(1)->Selected()) << "the changing handler refused";
+  Probe.Accept = true;
+  ClickRow(1, TShiftState{ssCtrl});
+  EXPECT_TRUE(Panel->Items()->Item(1)->Selected());
+  EXPECT_EQ(Probe.Log, (Strings{"changing ListBox b", "changing ListBox b", "changed ListBox b", "select ListBox b 1 on"}));
+}
+
+TEST_F(SelectPanelTest, ColumnCaptionsNameTheColumnsAddingThoseMissing) {
+  AddRows({{"a", "b"}});
+  TStringList Captions;
+  for (const char* Caption : {"单号", "名称", "日期"}) Captions.Add(Caption);
+  Panel->SetColumnCaptions(&Captions);
+  Strings Shown;
+  for (int I = 0; I < Panel->Columns()->Count(); ++I) Shown.push_back(Panel->ListBox->Column(I)->Caption());
+  EXPECT_EQ(Shown, (Strings{"单号", "名称", "日期"}));
+  EXPECT_EQ(Panel->ListBox->Column(0)->Width(), 6 * 2) << "two characters, in Ws";
+  AddRows({{"c", "d"}});
+  EXPECT_EQ(Panel->Columns()->Count(), 3);
+  EXPECT_EQ(Panel->Items()->Item(1)->SubItems()->Count(), 1) << "rows pad to the widest row, not to the columns";
 }
 
 // --- lookups, keys, pointer -------------------------------------------------------------------
