@@ -169,13 +169,17 @@ TEST_F(OvRadioTest, TheCaptionKeepsItsFontColourWhenDisabledAndIsCentred) {
 }
 
 // The circle is at the right then, and the caption's painting leaves it alone.
-TEST_F(OvRadioTest, ACaptionLeftOfTheCircleIsPaintedFromTheLeftEdge) {
+// Alignment and Ctl3D are the native window's settings: it is made again.
+TEST_F(OvRadioTest, ACaptionLeftOfTheCircleIsPaintedFromTheLeftEdgeInANewWindow) {
   auto* rdoDay = Add<TOvRadioButton>("rdoDay", Host.Form);
   rdoDay->SetCaption("每日");
   rdoDay->SetColor(clYellow);
   HWND Before = rdoDay->Handle();
   rdoDay->SetAlignment(taLeftJustify);
-  EXPECT_NE(rdoDay->Handle(), Before);
+  HWND Realigned = rdoDay->Handle();
+  EXPECT_NE(Realigned, Before);
+  rdoDay->SetCtl3D(false);
+  EXPECT_NE(rdoDay->Handle(), Realigned);
   rdoDay->Canvas()->Brush()->SetColor(clWhite);
   rdoDay->Canvas()->FillRect({0, 0, rdoDay->Width(), rdoDay->Height()});
   EXPECT_EQ(PaintedCaption(rdoDay).Rect.Left, 0);
