@@ -782,13 +782,15 @@ bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& E
   switch (ValueType_) {
     case vt_String:
     case vt_Time: return Comparable && Begin > End;
-    case vt_Number: return StrToInt64Def(Trim(Begin), 0) > StrToInt64Def(Trim(End), 0);
+    // An empty masked or discarded text reads as 0 and would otherwise be
+    // moved in front of a lone begin.
+    case vt_Number: return Comparable && StrToInt64Def(Trim(Begin), 0) > StrToInt64Def(Trim(End), 0);
     case vt_Date:
       if (!AutoChangeDateSite_ || !Comparable) return false;
       if (DateType_ == dt_NoneCare) return Begin > End;
       return ReadSelectDate(Begin, DateType_, DateSign_, EmptyMaskText_) >
              ReadSelectDate(End, DateType_, DateSign_, EmptyMaskText_);
-    case vt_Float: return ReadFloat(Begin) > ReadFloat(End);
+    case vt_Float: return Comparable && ReadFloat(Begin) > ReadFloat(End);
     case vt_OtherMask: return false;
   }
   return false;

@@ -11,6 +11,7 @@
 #include "platform/components/FormReader.h"
 #include "platform/core/Classes.h"
 #include "platform/core/DateUtils.h"
+#include "platform/core/SysUtils.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Edit.h"
@@ -300,6 +301,25 @@ TEST_F(SelectPanelTest, AnEmptyMaskedEndNeverTakesTheBeginsPlace) {
     EnterRange("20030501", "");
     EXPECT_EQ(Panel->edBegin->Text(), "2003/05/01") << Type;
     EXPECT_EQ(Panel->edFinal->Text(), Panel->EmptyMaskText()) << Type;
+  }
+}
+
+TEST_F(SelectPanelTest, NumbersKeepAnEmptyMaskedOrDiscardedTextWhereItIs) {
+  Panel->SetEditMask("99999;1;_");
+  for (TValueType Type : {vt_Number, vt_Float}) {
+    Panel->SetValueType(Type);
+    EnterRange("12", "");
+    EXPECT_EQ(Trim(Panel->edBegin->Text()), "12") << Type;
+    EXPECT_EQ(Panel->edFinal->Text(), Panel->EmptyMaskText()) << Type;
+  }
+  Panel->SetEditMask("");
+  Panel->SetDiscard("*");
+  Panel->SetUseDiscard(true);
+  for (TValueType Type : {vt_Number, vt_Float}) {
+    Panel->SetValueType(Type);
+    EnterRange("5", "*");
+    EXPECT_EQ(Panel->edBegin->Text(), "5") << Type;
+    EXPECT_EQ(Panel->edFinal->Text(), "*") << Type;
   }
 }
 
