@@ -650,6 +650,18 @@ TEST_F(SelectPanelTest, RangeLayoutsPlaceThePartsByTheHeadlessMetrics) {
   }
 }
 
+TEST_F(SelectPanelTest, ResizingAndAFontChangeLayTheFrameOutAgain) {
+  Panel->SetBounds(Panel->Left(), Panel->Top(), 400, 60);
+  EXPECT_EQ(BoundsOf(Panel->pnRange), (TBounds{2, 14, 400 - 5}));
+  EXPECT_EQ(Panel->pnRange->Height(), 60 - 14 - 3);
+  TFont Big;
+  Big.SetHeight(-20);
+  Panel->SetFont(&Big);
+  EXPECT_EQ(Panel->pnRange->Top(), 20 + 3);
+  EXPECT_EQ(Panel->chkType->Font()->Height(), -20) << "the check box follows the panel's font";
+  EXPECT_EQ(Panel->chkType->Height(), 20 + 2);
+}
+
 TEST_F(SelectPanelTest, TheListLayoutPutsTheButtonsBesideTheList) {
   Panel->SetStyle(sp_Discrete);
   // pnList: 195 x 88 at (2, 14).
@@ -787,6 +799,13 @@ TEST_F(SelectPanelTest, AStoredShapeIsNotExchangedWhileAResourceIsRead) {
                     "    ValueType = vt_Date\n"
                     "    CheckDuplicate = cd_CaseInsensitive\n"
                     "  end\n"
+                    "  object spVertical: TSelectPanel\n"
+                    "    Width = 200\n"
+                    "    Height = 105\n"
+                    "    OtherHeight = 45\n"
+                    "    OtherWidth = 353\n"
+                    "    UseVertical = True\n"
+                    "  end\n"
                     "end\n",
                     "stored");
   auto* Stored = dynamic_cast<TSelectPanel*>(Host.Form->FindComponent("spStored"));
@@ -801,6 +820,12 @@ TEST_F(SelectPanelTest, AStoredShapeIsNotExchangedWhileAResourceIsRead) {
   EXPECT_EQ(Stored->ValueType(), vt_Date);
   EXPECT_TRUE(Stored->SortListBox());
   EXPECT_EQ(Stored->Caption(), "选择订单单号");
+  auto* Vertical = dynamic_cast<TSelectPanel*>(Host.Form->FindComponent("spVertical"));
+  ASSERT_NE(Vertical, nullptr);
+  EXPECT_TRUE(Vertical->UseVertical());
+  EXPECT_EQ(Vertical->Width(), 200);
+  EXPECT_EQ(Vertical->OtherWidth(), 353);
+  EXPECT_EQ(Vertical->edFinal->Top(), 50) << "laid out vertically after loading";
 }
 
 }  // namespace
