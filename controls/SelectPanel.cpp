@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 #include "controls/F2Button.h"
 #include "controls/F2Lookup.h"
 #include "controls/GSpeedButton.h"
 #include "platform/core/Classes.h"
 #include "platform/core/DateUtils.h"
-#include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -594,7 +594,6 @@ void TSelectPanel::ExchangeShapes() {
 
 void TSelectPanel::SetEnabled(bool Value) {
   TGroupBox::SetEnabled(Value);
-  LastEnabled_ = Value;
   EnableTree(this, Value);
 }
 

@@ -280,6 +280,5 @@ class TSelectPanel : public TGroupBox {
   TValueType ValueType_ = vt_String;
   int SortColumn_ = 0;
   bool SortAscending_ = true;
-  bool LastEnabled_ = true;
   bool Building_ = true;
 };
