@@ -1,0 +1,948 @@
+#include "controls/SelectPanel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "controls/F2Button.h"
+#include "controls/F2Lookup.h"
+#include "controls/GSpeedButton.h"
+#include "platform/core/Classes.h"
+#include "platform/core/DateUtils.h"
+#include "platform/core/SysUtils.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PublishControls.h"
+#include "suite/libs/tarnick/Tarnick.h"
+
+TANDREL_ENUM_NAMES(TSelectStyle, "sp_Range", "sp_Discrete", "sp_UserChoice")
+TANDREL_ENUM_NAMES(TValueType, "vt_String", "vt_Number", "vt_Date", "vt_Time", "vt_Float", "vt_OtherMask")
+TANDREL_ENUM_NAMES(TDateType, "dt_NoneCare", "dt_YYYYMMDD", "dt_MMDDYYYY", "dt_DDMMYYYY", "dt_YYMMDD",
+                   "dt_YYYMMDD")
+TANDREL_ENUM_NAMES(TCheckDuplicate, "cd_None", "cd_CheckCase", "cd_CaseInsensitive")
+
+namespace {
+
+constexpr char FieldSeparator = '\x03';
+constexpr char RowEnd = '\x04';
+constexpr char ValueSeparator = '\x01';
+constexpr int PartButtonSize = 23;
+constexpr int PartEditHeight = 24;
+constexpr int DeleteGlyph = 47;
+constexpr int ClearGlyph = 4;
+// Years of the dt_YYMMDD and dt_YYYMMDD layouts count from this one.
+constexpr int YearBase = 1911;
+
+TSize TextSize(const TFont& Font, const std::string& Text) { return TextRenderer().TextExtent(Font, Text); }
+
+int CountOf(const std::string& Text, const std::string& Sign) {
+  int Count = 0;
+  for (size_t P = Text.find(Sign); P != std::string::npos; P = Text.find(Sign, P + Sign.size())) ++Count;
+  return Count;
+}
+
+std::vector<std::string> SplitAt(const std::string& Text, const std::string& Sign) {
+  std::vector<std::string> Fields;
+  size_t Start = 0;
+  for (size_t P = Text.find(Sign); P != std::string::npos; P = Text.find(Sign, Start)) {
+    Fields.push_back(Text.substr(Start, P - Start));
+    Start = P + Sign.size();
+  }
+  Fields.push_back(Text.substr(Start));
+  return Fields;
+}
+
+bool AllDigits(const std::string& S) {
+  return !S.empty() && std::all_of(S.begin(), S.end(), [](unsigned char C) { return std::isdigit(C) != 0; });
+}
+
+// A number text of a float range, tidied: the whole part and the fraction
+// without the blanks a mask leaves. The sign of "-0.5" and the leading zeros
+// of the fraction ("1.05") stay, which reading the fraction as a whole
+// number would lose.
+std::string TidyFloatText(const std::string& Text) {
+  size_t Dot = Text.find('.');
+  if (Dot == std::string::npos) return Text;
+  std::string Whole = Trim(Text.substr(0, Dot));
+  std::string Fraction = Trim(Text.substr(Dot + 1));
+  int64_t WholeValue = StrToInt64Def(Whole, 0);
+  std::string WholeText = IntToStr(WholeValue);
+  if (WholeValue == 0 && !Whole.empty() && Whole[0] == '-') WholeText = "-0";
+  std::string FractionText = AllDigits(Fraction) ? Fraction : IntToStr(StrToInt64Def(Fraction, 0));
+  return WholeText + "." + FractionText;
+}
+
+double ReadFloat(const std::string& Text) {
+  TFormatSettings Settings = FormatSettings();
+  Settings.DecimalSeparator = '.';
+  double Value = 0;
+  return TryStrToFloat(Trim(Text), Value, Settings) ? Value : 0;
+}
+
+void EnableTree(TWinControl* Parent, bool Value) {
+  for (int I = 0; I < Parent->ControlCount(); ++I) {
+    TControl* Child = Parent->Controls(I);
+    Child->SetEnabled(Value);
+    // A panel inside does its own children.
+    if (auto* Windowed = dynamic_cast<TWinControl*>(Child); Windowed && !dynamic_cast<TSelectPanel*>(Child))
+      EnableTree(Windowed, Value);
+  }
+}
+
+}  // namespace
+
+double ReadSelectDate(const std::string& Text, TDateType DateType, const std::string& DateSign,
+                      const std::string& EmptyText) {
+  std::string S = Trim(Text);
+  if (S.empty() || S == Trim(EmptyText) || DateSign.empty() || DateType == dt_NoneCare) return 0;
+  int Signs = CountOf(S, DateSign);
+  if (Signs == 0 || Signs >= 3) return 0;
+  if (Signs == 1) {
+    switch (DateType) {
+      case dt_MMDDYYYY: S = Utf8Copy(S, 1, 2) + DateSign + "01" + Utf8Copy(S, 3, 5); break;
+      case dt_DDMMYYYY: S = "01" + DateSign + S; break;
+      default: S += DateSign + "01"; break;
+    }
+  }
+  std::vector<std::string> Fields = SplitAt(S, DateSign);
+  if (Fields.size() != 3) return 0;
+  int F[3];
+  for (int I = 0; I < 3; ++I)
+    if (!TryStrToInt(Trim(Fields[static_cast<size_t>(I)]), F[I])) return 0;
+  int Year = F[0], Month = F[1], Day = F[2];
+  switch (DateType) {
+    case dt_MMDDYYYY: Year = F[2], Month = F[0], Day = F[1]; break;
+    case dt_DDMMYYYY: Year = F[2], Month = F[1], Day = F[0]; break;
+    case dt_YYMMDD:
+    case dt_YYYMMDD: Year = F[0] + YearBase; break;
+    default: break;
+  }
+  TDateTime Date = 0;
+  return TryEncodeDate(Year, Month, Day, Date) ? Date : 0;
+}
+
+// --- list ---------------------------------------------------------------------------------
+
+TANDREL_PUBLISH(TVexListView) {
+  Info.Property("ColumnsAutoSize", &TVexListView::ColumnsAutoSize, &TVexListView::SetColumnsAutoSize);
+}
+
+TVexListView::TVexListView(TComponent* AOwner) : TListView(AOwner) {}
+
+bool TVexListView::AddRow(const std::vector<std::string>& Values) {
+  if (Values.empty()) return false;
+  try {
+    while (Columns()->Count() < static_cast<int>(Values.size())) {
+      TListColumn* Column = Columns()->Add();
+      Column->SetCaption("Data" + IntToStr(Columns()->Count()));
+    }
+    // The row takes its place in a sorted list once whole, after the rows
+    // already there that equal it.
+    Items()->BeginUpdate();
+    try {
+      TListItem* Row = Items()->Add();
+      Row->SetCaption(Values[0]);
+      for (size_t I = 1; I < Values.size(); ++I) Row->SubItems()->Add(Values[I]);
+    } catch (...) {
+      Items()->EndUpdate();
+      throw;
+    }
+    Items()->EndUpdate();
+    int Widest = 0;
+    for (int I = 0; I < Items()->Count(); ++I) Widest = std::max(Widest, Items()->Item(I)->SubItems()->Count());
+    for (int I = 0; I < Items()->Count(); ++I) {
+      TStrings* Subs = Items()->Item(I)->SubItems();
+      while (Subs->Count() < Widest) Subs->Add("");
+    }
+    if (auto* Panel = dynamic_cast<TSelectPanel*>(Owner())) Panel->RemoveDuplicates();
+    if (ColumnsAutoSize_) AutoSizeColumns();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TVexListView::AutoSizeColumns() {
+  int W = TextSize(*Font(), "W").cx;
+  for (int Column = 0; Column < Columns()->Count(); ++Column) {
+    int Longest = Utf8Length(this->Column(Column)->Caption());
+    for (int I = 0; I < Items()->Count(); ++I)
+      Longest = std::max(Longest, Utf8Length(Items()->Item(I)->ColumnText(Column)));
+    this->Column(Column)->SetWidth(W * Longest);
+  }
+}
+
+void TVexListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft) {
+    if (!Focused() && CanFocus()) SetFocus();
+    if (!Focused()) return;
+  }
+  TListView::MouseDown(Button, Shift, X, Y);
+}
+
+// --- edit and check box ---------------------------------------------------------------------
+
+TANDREL_PUBLISH(TVexMaskEdit) {}
+
+TVexMaskEdit::TVexMaskEdit(TComponent* AOwner) : TMaskEdit(AOwner) {}
+
+void TVexMaskEdit::Change() {
+  if (!ChangeSuppressed_) TMaskEdit::Change();
+}
+
+TANDREL_PUBLISH(TVexCheckBox) {}
+
+TVexCheckBox::TVexCheckBox(TComponent* AOwner) : TBitCheckBox(AOwner) {}
+
+// --- panel ----------------------------------------------------------------------------------
+
+// Form resources store these in this order, so Style is applied before
+// UserChoice and UseVertical.
+TANDREL_PUBLISH(TSelectPanel) {
+  Info.Property("AutoChangeDateSite", &TSelectPanel::AutoChangeDateSite, &TSelectPanel::SetAutoChangeDateSite);
+  Info.Property("BeginWords", &TSelectPanel::BeginWords, &TSelectPanel::SetBeginWords);
+  Info.Property("ColumnsAutoSize", &TSelectPanel::ColumnsAutoSize, &TSelectPanel::SetColumnsAutoSize);
+  Info.Property("CanOpenWin", &TSelectPanel::CanOpenWin, &TSelectPanel::SetCanOpenWin);
+  Info.Property("CheckDuplicate", &TSelectPanel::CheckDuplicate, &TSelectPanel::SetCheckDuplicate);
+  Info.Property("ChildHints", &TSelectPanel::ChildHints, &TSelectPanel::SetChildHints);
+  Info.Property("ColumnCaptions", &TSelectPanel::ColumnCaptions, &TSelectPanel::SetColumnCaptions);
+  Info.Property("Columns", &TSelectPanel::Columns, &TSelectPanel::SetColumns);
+  Info.Property("DateType", &TSelectPanel::DateType, &TSelectPanel::SetDateType);
+  Info.Property("DateSign", &TSelectPanel::DateSign, &TSelectPanel::SetDateSign);
+  Info.Property("Discard", &TSelectPanel::Discard, &TSelectPanel::SetDiscard);
+  Info.Property("EditMask", &TSelectPanel::EditMask, &TSelectPanel::SetEditMask);
+  Info.Property("FinalWords", &TSelectPanel::FinalWords, &TSelectPanel::SetFinalWords);
+  Info.Property("GlyphIndex", &TSelectPanel::GlyphIndex, &TSelectPanel::SetGlyphIndex);
+  Info.Property("HintWord", &TSelectPanel::HintWord, &TSelectPanel::SetHintWord);
+  Info.Property("HideSelection", &TSelectPanel::HideSelection, &TSelectPanel::SetHideSelection);
+  Info.Property("Items", &TSelectPanel::Items, &TSelectPanel::SetItems);
+  Info.Property("OtherHeight", &TSelectPanel::OtherHeight, &TSelectPanel::SetOtherHeight);
+  Info.Property("OtherWidth", &TSelectPanel::OtherWidth, &TSelectPanel::SetOtherWidth);
+  Info.Property("ShowColumnHeader", &TSelectPanel::ShowColumnHeader, &TSelectPanel::SetShowColumnHeader);
+  Info.Property("SortListBox", &TSelectPanel::SortListBox, &TSelectPanel::SetSortListBox);
+  Info.Property("Style", &TSelectPanel::Style, &TSelectPanel::SetStyle);
+  Info.Property("UseDiscard", &TSelectPanel::UseDiscard, &TSelectPanel::SetUseDiscard);
+  Info.Property("UserChoice", &TSelectPanel::UserChoice, &TSelectPanel::SetUserChoice);
+  Info.Property("UseVertical", &TSelectPanel::UseVertical, &TSelectPanel::SetUseVertical);
+  Info.Property("ValueType", &TSelectPanel::ValueType, &TSelectPanel::SetValueType);
+  Info.Property("OnOpenWinClick", &TSelectPanel::OnOpenWinClick);
+  Info.Property("OnClearClick", &TSelectPanel::OnClearClick);
+  Info.Property("OnDeleteClick", &TSelectPanel::OnDeleteClick);
+  Info.Property("OnTypeClick", &TSelectPanel::OnTypeClick);
+  Info.Property("OnStyleChanging", &TSelectPanel::OnStyleChanging);
+  Info.Property("OnStyleChange", &TSelectPanel::OnStyleChange);
+  Info.Property("OnExit", &TSelectPanel::OnExit);
+  Info.Property("OnItemSelect", &TSelectPanel::OnItemSelect);
+  Info.Property("OnItemChange", &TSelectPanel::OnItemChange);
+  Info.Property("OnItemChanging", &TSelectPanel::OnItemChanging);
+  Info.Property("OnKeyDown", &TSelectPanel::OnKeyDown);
+  Info.Property("OnKeyUp", &TSelectPanel::OnKeyUp);
+  Info.Property("OnKeyPress", &TSelectPanel::OnKeyPress);
+}
+
+TSelectPanel::TSelectPanel(TComponent* AOwner)
+    : TGroupBox(AOwner),
+      BeginWords_(std::make_unique<TStringList>()),
+      FinalWords_(std::make_unique<TStringList>()),
+      ChildHints_(std::make_unique<TStringList>()),
+      ColumnCaptions_(std::make_unique<TStringList>()),
+      HintWord_("区间选择") {
+  BeginWords_->Add("起");
+  BeginWords_->Add("起");
+  FinalWords_->Add("止");
+  FinalWords_->Add("止");
+  for (const char* Hint : {"用户自定输入方式", "区间选择-起始信息", "区间选择-起始信息开窗", "区间选择-截止信息",
+                           "区间选择-截止信息开窗", "多选-己选择的信息", "多选-信息开窗", "多选-删除一笔信息",
+                           "多选-删除己选信息"})
+    ChildHints_->Add(Hint);
+  SetBounds(Left(), Top(), 353, 45);
+  CreateParts();
+  BeginWords_->OnChange = [this](TStrings*) { WordsChanged(); };
+  FinalWords_->OnChange = [this](TStrings*) { WordsChanged(); };
+  ChildHints_->OnChange = [this](TStrings*) { ApplyHints(); };
+  ApplyHints();
+  Building_ = false;
+  ShowParts(Style_);
+  LayoutParts();
+}
+
+TSelectPanel::~TSelectPanel() {
+  // The parts go with the component; nothing is laid out meanwhile.
+  Building_ = true;
+  BeginWords_->OnChange = nullptr;
+  FinalWords_->OnChange = nullptr;
+  ChildHints_->OnChange = nullptr;
+  ListBox->OnSelectItem = {};
+  ListBox->OnChange = {};
+  ListBox->OnChanging = {};
+  ListBox->OnCompare = {};
+}
+
+void TSelectPanel::CreateParts() {
+  auto Pointer = [this](TControl* Part) {
+    Part->OnMouseDown = TMouseEvent::Of<&TSelectPanel::PartMouseDown>(this);
+    Part->OnMouseMove = TMouseMoveEvent::Of<&TSelectPanel::PartMouseMove>(this);
+    Part->OnMouseUp = TMouseEvent::Of<&TSelectPanel::PartMouseUp>(this);
+  };
+  auto Keys = [this](TWinControl* Part) {
+    Part->TWinControl::OnKeyDown = TKeyEvent::Of<&TSelectPanel::PartKeyDown>(this);
+    Part->TWinControl::OnKeyUp = TKeyEvent::Of<&TSelectPanel::PartKeyUp>(this);
+    Part->TWinControl::OnKeyPress = TKeyPressEvent::Of<&TSelectPanel::PartKeyPress>(this);
+  };
+  auto Clicks = [this](TControl* Part, bool Click, bool DblClick) {
+    if (Click) Part->OnClick = TNotifyEvent::Of<&TSelectPanel::PartClick>(this);
+    if (DblClick) Part->OnDblClick = TNotifyEvent::Of<&TSelectPanel::PartDblClick>(this);
+  };
+  auto Plain = [this](TPanel* Panel) {
+    Panel->SetParent(this);
+    Panel->SetAlign(alNone);
+    Panel->SetBevelInner(bvNone);
+    Panel->SetBevelOuter(bvNone);
+    Panel->SetCaption(" ");
+  };
+  auto F2 = [this](TF2Button* Button, TWinControl* Parent, bool AutoAlign) {
+    Button->SetParent(Parent);
+    Button->SetFlat(true);
+    Button->SetBounds(Button->Left(), Button->Top(), PartButtonSize, PartButtonSize);
+    Button->SetNumGlyphs(1);
+    Button->SetGlyphIndex(GlyphIndex_);
+    Button->SetAutoAlign(AutoAlign);
+  };
+  auto Speed = [](TGSpeedButton* Button, TWinControl* Parent, int Glyph, int Frames) {
+    Button->SetParent(Parent);
+    Button->SetFlat(true);
+    Button->SetBounds(Button->Left(), Button->Top(), PartButtonSize, PartButtonSize);
+    Button->SetGlyphIndex(Glyph);
+    Button->SetNumGlyphs(Frames);
+  };
+
+  chkType = new TVexCheckBox(this);
+  chkType->SetName("chkType");
+  chkType->SetParent(this);
+  chkType->SetBounds(16, 17, chkType->Width(), chkType->Height());
+  chkType->SetCaption(HintWord_);
+  chkType->SetParentFont(true);
+  // The box agrees with UserChoice from the start, which a resource leaves
+  // unstored at its default.
+  chkType->SetChecked(UserChoice_);
+  chkType->OnClick = TNotifyEvent::Of<&TSelectPanel::TypeClick>(this);
+  Keys(chkType);
+  Clicks(chkType, false, true);
+
+  pnRange = new TPanel(this);
+  pnRange->SetName("pnRange");
+  Plain(pnRange);
+  Clicks(pnRange, true, true);
+
+  lblBegin = new TLabel(this);
+  lblBegin->SetName("lblBegin");
+  lblBegin->SetParent(pnRange);
+  lblBegin->SetAutoSize(true);
+  lblBegin->SetCaption(BeginWords_->Strings(1));
+  Clicks(lblBegin, true, false);
+
+  edBegin = new TVexMaskEdit(this);
+  edBegin->SetName("edBegin");
+  edBegin->SetParent(pnRange);
+  edBegin->SetHeight(PartEditHeight);
+  edBegin->SetEditMask("");
+  edBegin->SetText("");
+  Keys(edBegin);
+  Clicks(edBegin, true, true);
+
+  btnBegin = new TF2Button(this);
+  btnBegin->SetName("btnBegin");
+  F2(btnBegin, pnRange, true);
+  btnBegin->OnClick = TNotifyEvent::Of<&TSelectPanel::BeginClick>(this);
+
+  lblFinal = new TLabel(this);
+  lblFinal->SetName("lblFinal");
+  lblFinal->SetParent(pnRange);
+  lblFinal->SetAutoSize(true);
+  lblFinal->SetCaption(FinalWords_->Strings(1));
+  Clicks(lblFinal, true, false);
+
+  edFinal = new TVexMaskEdit(this);
+  edFinal->SetName("edFinal");
+  edFinal->SetParent(pnRange);
+  edFinal->SetHeight(edBegin->Height());
+  Keys(edFinal);
+  Clicks(edFinal, true, true);
+
+  btnFinal = new TF2Button(this);
+  btnFinal->SetName("btnFinal");
+  F2(btnFinal, pnRange, true);
+  btnFinal->OnClick = TNotifyEvent::Of<&TSelectPanel::FinalClick>(this);
+
+  pnList = new TPanel(this);
+  pnList->SetName("pnList");
+  Plain(pnList);
+  Clicks(pnList, true, true);
+
+  btnList = new TF2Button(this);
+  btnList->SetName("btnList");
+  F2(btnList, pnList, false);
+  btnList->OnClick = TNotifyEvent::Of<&TSelectPanel::ListClick>(this);
+
+  btnDelete = new TGSpeedButton(this);
+  btnDelete->SetName("btnDelete");
+  Speed(btnDelete, pnList, DeleteGlyph, 1);
+  btnDelete->OnClick = TNotifyEvent::Of<&TSelectPanel::DeleteClick>(this);
+
+  btnClear = new TGSpeedButton(this);
+  btnClear->SetName("btnClear");
+  Speed(btnClear, pnList, ClearGlyph, 2);
+  btnClear->OnClick = TNotifyEvent::Of<&TSelectPanel::ClearClick>(this);
+
+  ListBox = new TVexListView(this);
+  ListBox->SetName("ListBox");
+  ListBox->SetParent(pnList);
+  ListBox->SetHeight(pnList->Height());
+  ListBox->SetCursor(crHandPoint);
+  ListBox->SetEnabled(true);
+  ListBox->SetMultiSelect(true);
+  ListBox->SetRowSelect(true);
+  ListBox->SetShowColumnHeaders(false);
+  ListBox->SetParentFont(true);
+  ListBox->SetSortType(stNone);
+  ListBox->SetViewStyle(vsReport);
+  ListBox->SetReadOnly(true);
+  ListBox->SetHideSelection(false);
+  ListBox->SetColumnsAutoSize(true);
+  ListBox->OnColumnClick = TLVColumnClickEvent::Of<&TSelectPanel::ListColumnClick>(this);
+  ListBox->OnCompare = TLVCompareEvent::Of<&TSelectPanel::ListCompare>(this);
+  ListBox->OnSelectItem = TLVSelectItemEvent::Of<&TSelectPanel::ListSelectItem>(this);
+  ListBox->OnChange = TLVChangeEvent::Of<&TSelectPanel::ListChange>(this);
+  ListBox->OnChanging = TLVChangingEvent::Of<&TSelectPanel::ListChanging>(this);
+  Keys(ListBox);
+  Clicks(ListBox, true, true);
+
+  for (TControl* Part : std::initializer_list<TControl*>{chkType, pnRange, lblBegin, edBegin, btnBegin, lblFinal,
+                                                         edFinal, btnFinal, pnList, btnList, btnDelete, btnClear,
+                                                         ListBox}) {
+    Pointer(Part);
+    if (Part != pnRange && Part != pnList && Part != lblBegin && Part != lblFinal) Part->SetShowHint(ShowHint());
+  }
+}
+
+// The nine parts with hints, by their ChildHints index.
+void TSelectPanel::ApplyHints() {
+  TControl* Parts[] = {chkType, edBegin, btnBegin, edFinal, btnFinal, ListBox, btnList, btnDelete, btnClear};
+  for (int I = 0; I < ChildHints_->Count() && I < 9; ++I) Parts[I]->SetHint(ChildHints_->Strings(I));
+}
+
+bool TSelectPanel::Loading() const {
+  return ComponentState().Contains(csLoading) ||
+         (Parent() != nullptr && Parent()->ComponentState().Contains(csLoading));
+}
+
+bool TSelectPanel::RangeActive() const {
+  return Style_ == sp_Range || (Style_ == sp_UserChoice && chkType->Checked());
+}
+
+// --- properties ----------------------------------------------------------------------------
+
+TStrings* TSelectPanel::BeginWords() const { return BeginWords_.get(); }
+TStrings* TSelectPanel::FinalWords() const { return FinalWords_.get(); }
+TStrings* TSelectPanel::ChildHints() const { return ChildHints_.get(); }
+TStrings* TSelectPanel::ColumnCaptions() const { return ColumnCaptions_.get(); }
+
+void TSelectPanel::SetBeginWords(TStrings* Value) { AssignWords(*BeginWords_, Value, lblBegin); }
+void TSelectPanel::SetFinalWords(TStrings* Value) { AssignWords(*FinalWords_, Value, lblFinal); }
+
+void TSelectPanel::AssignWords(TStringList& Words, TStrings* Value, TCustomLabel* Label) {
+  Words.BeginUpdate();
+  Words.Clear();
+  for (int I = 0; Value != nullptr && I < Value->Count() && I < 2; ++I) Words.Add(Value->Strings(I));
+  Words.EndUpdate();
+  Label->SetCaption(WordAt(Words, Style_ == sp_UserChoice ? 1 : 0));
+  LayoutParts();
+}
+
+// A list of one word shows it in every layout; an empty one shows nothing.
+std::string TSelectPanel::WordAt(const TStringList& Words, int Index) const {
+  if (Index < Words.Count()) return Words.Strings(Index);
+  return Words.Count() > 0 ? Words.Strings(0) : std::string();
+}
+
+void TSelectPanel::WordsChanged() { LayoutParts(); }
+
+void TSelectPanel::SetChildHints(TStrings* Value) { ChildHints_->Assign(Value); }
+
+// Each caption names the column of its index; missing columns are added.
+void TSelectPanel::SetColumnCaptions(TStrings* Value) {
+  ColumnCaptions_->Assign(Value);
+  for (int I = 0; I < ColumnCaptions_->Count(); ++I) {
+    TListColumn* Column = I < ListBox->Columns()->Count() ? ListBox->Column(I) : ListBox->Columns()->Add();
+    Column->SetCaption(ColumnCaptions_->Strings(I));
+  }
+  if (ListBox->ColumnsAutoSize()) ListBox->AutoSizeColumns();
+}
+
+bool TSelectPanel::ColumnsAutoSize() const { return ListBox->ColumnsAutoSize(); }
+void TSelectPanel::SetColumnsAutoSize(bool Value) { ListBox->SetColumnsAutoSize(Value); }
+TListColumns* TSelectPanel::Columns() const { return ListBox->Columns(); }
+void TSelectPanel::SetColumns(TListColumns* Value) { ListBox->SetColumns(Value); }
+TListItems* TSelectPanel::Items() const { return ListBox->Items(); }
+void TSelectPanel::SetItems(TListItems* Value) { ListBox->SetItems(Value); }
+bool TSelectPanel::HideSelection() const { return ListBox->HideSelection(); }
+void TSelectPanel::SetHideSelection(bool Value) { ListBox->SetHideSelection(Value); }
+bool TSelectPanel::ShowColumnHeader() const { return ListBox->ShowColumnHeaders(); }
+void TSelectPanel::SetShowColumnHeader(bool Value) { ListBox->SetShowColumnHeaders(Value); }
+bool TSelectPanel::SortListBox() const { return ListBox->SortType() != stNone; }
+void TSelectPanel::SetSortListBox(bool Value) { ListBox->SetSortType(Value ? stText : stNone); }
+
+void TSelectPanel::SetCanOpenWin(bool Value) {
+  if (Value == CanOpenWin_) return;
+  CanOpenWin_ = Value;
+  btnList->SetVisible(Value);
+  btnBegin->SetVisible(Value);
+  btnFinal->SetVisible(Value);
+  LayoutParts();
+}
+
+// Neighbours are compared, so the list is kept sorted.
+void TSelectPanel::SetCheckDuplicate(TCheckDuplicate Value) {
+  CheckDuplicate_ = Value;
+  if (Value == cd_None) return;
+  SetSortListBox(true);
+  if (!RangeActive()) RemoveDuplicates();
+}
+
+void TSelectPanel::SetEditMask(const std::string& Value) {
+  EditMask_ = Value;
+  std::string Kept = edBegin->Text();
+  edBegin->SetChangeSuppressed(true);
+  edBegin->SetText("");
+  edBegin->SetEditMask(Value);
+  edFinal->SetEditMask(Value);
+  EmptyMaskText_ = Value.empty() ? std::string() : edBegin->Text();
+  edBegin->SetText(Kept);
+  edBegin->SetChangeSuppressed(false);
+}
+
+// A picture the library should have but could not give (the button has
+// reported it) leaves all three F2 buttons on glyph 0 and the old number.
+void TSelectPanel::SetGlyphIndex(int Value) {
+  if (Value == GlyphIndex_) return;
+  bool Failed = false;
+  try {
+    btnBegin->SetGlyphIndex(Value);
+    Failed = Value > 0 && Value <= GetMaxBmpID() && (btnBegin->Glyph() == nullptr || btnBegin->Glyph()->Empty());
+    if (!Failed) {
+      btnFinal->SetGlyphIndex(btnBegin->GlyphIndex());
+      btnList->SetGlyphIndex(btnBegin->GlyphIndex());
+    }
+  } catch (const std::exception&) {
+    Failed = true;
+  }
+  if (!Failed) {
+    GlyphIndex_ = Value;
+    return;
+  }
+  for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(btnBegin), static_cast<TGSpeedButton*>(btnFinal),
+                                static_cast<TGSpeedButton*>(btnList)}) {
+    try {
+      Button->SetGlyphIndex(0);
+    } catch (const std::exception&) {
+      // Glyph 0 loads nothing; there is no further fallback.
+    }
+  }
+}
+
+void TSelectPanel::SetHintWord(const std::string& Value) {
+  HintWord_ = Value;
+  chkType->SetCaption(Value);
+  SizeTypeBox();
+  LayoutParts();
+}
+
+void TSelectPanel::SetUserChoice(bool Value) {
+  if (Style_ != sp_UserChoice) return;
+  chkType->SetChecked(Value);
+  ModeSwitch();
+}
+
+void TSelectPanel::SetUseVertical(bool Value) {
+  if (Style_ != sp_Range || Value == UseVertical_) return;
+  UseVertical_ = Value;
+  if (!Loading()) ExchangeShapes();
+  LayoutParts();
+}
+
+void TSelectPanel::SetStyle(TSelectStyle Value) {
+  bool Accept = true;
+  TSelectStyle S = Value;
+  OnStyleChanging(this, Style_, S, Accept);
+  if (!Accept) return;
+  ShowParts(S);
+  if (S != Style_ && (S == sp_Range || Style_ == sp_Range) && !UseVertical_ && !Loading()) ExchangeShapes();
+  LayoutStyle(S);
+  OnStyleChange(this, Style_, S);
+  Style_ = S;
+}
+
+// The current size goes to (OtherWidth, OtherHeight); the stored shape becomes the size.
+void TSelectPanel::ExchangeShapes() {
+  int W = Width(), H = Height();
+  int NewW = OtherWidth_, NewH = OtherHeight_;
+  OtherWidth_ = W;
+  OtherHeight_ = H;
+  SetBounds(Left(), Top(), NewW, NewH);
+}
+
+void TSelectPanel::SetEnabled(bool Value) {
+  TGroupBox::SetEnabled(Value);
+  EnableTree(this, Value);
+}
+
+void TSelectPanel::SetFocus() {
+  TGroupBox::SetFocus();
+  if (!RangeActive() && ListBox->CanFocus()) ListBox->SetFocus();
+}
+
+void TSelectPanel::BoundsChanged() {
+  TGroupBox::BoundsChanged();
+  LayoutParts();
+}
+
+void TSelectPanel::FontChanged() {
+  TGroupBox::FontChanged();
+  LayoutParts();
+}
+
+void TSelectPanel::Loaded() {
+  TGroupBox::Loaded();
+  ShowParts(Style_);
+  LayoutParts();
+}
+
+// --- layout --------------------------------------------------------------------------------
+
+void TSelectPanel::SizeTypeBox() {
+  TSize Size = TextSize(*chkType->Font(), chkType->Caption());
+  chkType->SetBounds(chkType->Left(), chkType->Top(), Size.cx + 24, Size.cy + 2);
+}
+
+void TSelectPanel::LayoutParts() {
+  if (Building_) return;
+  SizeTypeBox();
+  LayoutStyle(Style_);
+}
+
+void TSelectPanel::LayoutStyle(TSelectStyle S) {
+  if (Building_) return;
+  switch (S) {
+    case sp_Range:
+      chkType->Hide();
+      RangeFrame();
+      if (UseVertical_)
+        VerticalRange();
+      else
+        HorizontalRange();
+      break;
+    case sp_Discrete:
+      chkType->Hide();
+      ListFrame();
+      ListLayout();
+      break;
+    case sp_UserChoice:
+      chkType->Show();
+      UserChoiceFrame();
+      VerticalRange();
+      ListLayout();
+      break;
+  }
+}
+
+void TSelectPanel::ShowParts(TSelectStyle S) {
+  chkType->SetVisible(S == sp_UserChoice);
+  bool Range = S == sp_Range || (chkType->Visible() && chkType->Checked());
+  pnRange->SetVisible(Range);
+  pnList->SetVisible(!Range);
+}
+
+// The shown panel and the hidden one take the same bounds below the caption.
+void TSelectPanel::RangeFrame() {
+  int Top = TextSize(*Font(), Caption()).cy + 3;
+  int Bevel = pnRange->BevelWidth();
+  pnRange->SetBounds(2, Top, Width() - 2 - Bevel - 2, Height() - Top - Bevel - 2);
+  pnList->SetBounds(pnRange->Left(), pnRange->Top(), pnRange->Width(), pnRange->Height());
+}
+
+void TSelectPanel::ListFrame() {
+  int Top = TextSize(*Font(), Caption()).cy + 3;
+  int Bevel = pnList->BevelWidth();
+  pnList->SetBounds(2, Top, Width() - 2 - Bevel - 2, Height() - Top - Bevel - 2);
+  pnRange->SetBounds(pnList->Left(), pnList->Top(), pnList->Width(), pnList->Height());
+}
+
+void TSelectPanel::UserChoiceFrame() {
+  chkType->SetBounds(16, TextSize(*Font(), Caption()).cy + 1, chkType->Width(), chkType->Height());
+  int Top = TextSize(*chkType->Font(), chkType->Caption()).cy + chkType->Top() + 2;
+  TPanel* Active = UserChoice_ ? pnRange : pnList;
+  TPanel* Other = Active == pnRange ? pnList : pnRange;
+  Active->SetBounds(2, Top, Width() - 2 - 2, Height() - Top - 2);
+  Other->SetBounds(Active->Left(), Active->Top(), Active->Width(), Active->Height());
+}
+
+void TSelectPanel::HorizontalRange() {
+  int W = pnRange->Width(), H = pnRange->Height();
+  lblBegin->SetCaption(WordAt(*BeginWords_, 0));
+  lblBegin->SetBounds(2, (H - edBegin->Height()) / 2, lblBegin->Width(), lblBegin->Height());
+  int Top = lblBegin->Top();
+  int FinalWidth = lblFinal->Width();
+  int Free = W - lblBegin->Left() - lblBegin->Width() - 2 - FinalWidth - 2;
+  if (CanOpenWin_) Free -= btnBegin->Width() + 2 + btnFinal->Width() + 2;
+  int EditWidth = Free / 2 - 1;
+  edBegin->SetBounds(lblBegin->Left() + lblBegin->Width() + 1, Top, EditWidth, edBegin->Height());
+  int EditRight = edBegin->Left() + edBegin->Width();
+  if (CanOpenWin_) btnBegin->SetBounds(EditRight + 2, Top, btnBegin->Width(), btnBegin->Height());
+  lblFinal->SetCaption(WordAt(*FinalWords_, 0));
+  int FinalLeft = CanOpenWin_ ? btnBegin->Left() + btnBegin->Width() + 2 : EditRight + 4;
+  lblFinal->SetBounds(FinalLeft, Top, lblFinal->Width(), lblFinal->Height());
+  edFinal->SetBounds(lblFinal->Left() + lblFinal->Width() + 2, Top, EditWidth, edFinal->Height());
+  if (CanOpenWin_)
+    btnFinal->SetBounds(edFinal->Left() + edFinal->Width() + 2, Top, btnFinal->Width(), btnFinal->Height());
+}
+
+void TSelectPanel::VerticalRange() {
+  int W = pnRange->Width(), H = pnRange->Height();
+  int Gap = (H - edBegin->Height() - edFinal->Height()) / 3;
+  lblBegin->SetCaption(WordAt(*BeginWords_, 1));
+  lblBegin->SetBounds(2, Gap, lblBegin->Width(), lblBegin->Height());
+  int EditLeft = lblBegin->Left() + lblBegin->Width() + 2;
+  int EditWidth = W - lblBegin->Left() - lblBegin->Width() - 2;
+  if (CanOpenWin_) EditWidth -= btnBegin->Width() + 2;
+  edBegin->SetBounds(EditLeft, Gap, EditWidth, edBegin->Height());
+  if (CanOpenWin_)
+    btnBegin->SetBounds(edBegin->Left() + edBegin->Width() + 1, Gap, btnBegin->Width(), btnBegin->Height());
+  lblFinal->SetCaption(WordAt(*FinalWords_, 1));
+  int FinalTop = lblBegin->Top() + Gap + edBegin->Height();
+  lblFinal->SetBounds(lblBegin->Left(), FinalTop, lblFinal->Width(), lblFinal->Height());
+  edFinal->SetBounds(edBegin->Left(), FinalTop, EditWidth, edFinal->Height());
+  if (CanOpenWin_) btnFinal->SetBounds(btnBegin->Left(), FinalTop, btnFinal->Width(), btnFinal->Height());
+}
+
+void TSelectPanel::ListLayout() {
+  int Width = pnList->Width() - ListBox->Left() - btnList->Width() - 3;
+  ListBox->SetBounds(ListBox->Left(), 0, Width, pnList->Height());
+  btnList->SetBounds(ListBox->Width() + 2, ListBox->Top(), btnList->Width(), btnList->Height());
+  btnDelete->SetBounds(btnList->Left(), btnList->Top() + btnList->Height(), btnDelete->Width(), btnDelete->Height());
+  btnClear->SetBounds(btnList->Left(), btnDelete->Top() + btnDelete->Height(), btnClear->Width(),
+                      btnClear->Height());
+}
+
+// --- mode, range and list ------------------------------------------------------------------
+
+void TSelectPanel::TypeClick(TObject* /*Sender*/) {
+  if (Style_ == sp_UserChoice) ModeSwitch();
+}
+
+void TSelectPanel::ModeSwitch() {
+  UserChoice_ = chkType->Checked();
+  UserChoiceFrame();
+  ShowParts(Style_);
+  OnTypeClick(this);
+}
+
+void TSelectPanel::DoExit() {
+  TidyRange();
+  OnExit(this);
+}
+
+void TSelectPanel::TidyRange() {
+  if (edBegin->EditMask().empty() || edBegin->EditMask()[0] != '!') {
+    edBegin->SetText(Trim(edBegin->Text()));
+    edFinal->SetText(Trim(edFinal->Text()));
+  }
+  std::string Begin = edBegin->Text(), End = edFinal->Text();
+  if (Begin.empty() || End.empty()) return;
+  if (ValueType_ == vt_Float) {
+    Begin = TidyFloatText(Begin);
+    End = TidyFloatText(End);
+    edBegin->SetText(Begin);
+    edFinal->SetText(End);
+    Begin = edBegin->Text();
+    End = edFinal->Text();
+  }
+  if (!ExchangeWanted(Begin, End)) return;
+  edBegin->SetText(End);
+  edFinal->SetText(Begin);
+}
+
+bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& End) {
+  // What the mask shows for nothing typed; the trimmed text written back
+  // shows it again.
+  auto EmptyMasked = [this](const std::string& Text) { return !EmptyMaskText_.empty() && Text == EmptyMaskText_; };
+  auto Discarded = [this](const std::string& Text) { return UseDiscard_ && Trim(Text) == Discard_; };
+  bool Comparable = !EmptyMasked(Begin) && !EmptyMasked(End) && !Discarded(Begin) && !Discarded(End);
+  switch (ValueType_) {
+    case vt_String:
+    case vt_Time: return Comparable && Begin > End;
+    // An empty masked or discarded text reads as 0 and would otherwise be
+    // moved in front of a lone begin.
+    case vt_Number: return Comparable && StrToInt64Def(Trim(Begin), 0) > StrToInt64Def(Trim(End), 0);
+    case vt_Date:
+      if (!AutoChangeDateSite_ || !Comparable) return false;
+      if (DateType_ == dt_NoneCare) return Begin > End;
+      return ReadSelectDate(Begin, DateType_, DateSign_, EmptyMaskText_) >
+             ReadSelectDate(End, DateType_, DateSign_, EmptyMaskText_);
+    case vt_Float: return Comparable && ReadFloat(Begin) > ReadFloat(End);
+    case vt_OtherMask: return false;
+  }
+  return false;
+}
+
+void TSelectPanel::RemoveDuplicates() {
+  if (CheckDuplicate_ == cd_None) return;
+  auto Key = [this](TListItem* Row) {
+    return CheckDuplicate_ == cd_CaseInsensitive ? AnsiUpperCase(Row->Caption()) : Row->Caption();
+  };
+  TListItems* Rows = ListBox->Items();
+  // Against every earlier row: case-insensitive sorting can put a
+  // different-cased row between two equal ones.
+  for (int I = Rows->Count() - 1; I >= 1; --I) {
+    std::string Caption = Key(Rows->Item(I));
+    for (int J = 0; J < I; ++J)
+      if (Key(Rows->Item(J)) == Caption) {
+        Rows->Item(I)->Delete();
+        break;
+      }
+  }
+}
+
+void TSelectPanel::ClearList() { ListBox->Items()->Clear(); }
+
+void TSelectPanel::DeleteClick(TObject* /*Sender*/) {
+  bool Accept = true;
+  OnDeleteClick(btnDelete, Accept);
+  if (!Accept) return;
+  TListItems* Rows = ListBox->Items();
+  for (int I = Rows->Count() - 1; I >= 0; --I)
+    if (Rows->Item(I)->Selected()) Rows->Item(I)->Delete();
+}
+
+void TSelectPanel::ClearClick(TObject* /*Sender*/) {
+  ClearList();
+  if (ListBox->CanFocus()) ListBox->SetFocus();
+  OnClearClick(btnClear);
+}
+
+void TSelectPanel::BeginClick(TObject* /*Sender*/) { RequestLookup(edBegin); }
+void TSelectPanel::FinalClick(TObject* /*Sender*/) { RequestLookup(edFinal); }
+void TSelectPanel::ListClick(TObject* /*Sender*/) { RequestLookup(ListBox); }
+
+void TSelectPanel::RequestLookup(TWinControl* Target) {
+  if (Target->CanFocus()) Target->SetFocus();
+  SendF2Lookup(Target);
+  OnOpenWinClick(this, Target);
+}
+
+void TSelectPanel::ListColumnClick(TObject* /*Sender*/, TListColumn* Column) {
+  if (Column->Index() == SortColumn_) {
+    SortAscending_ = !SortAscending_;
+  } else {
+    SortColumn_ = Column->Index();
+    SortAscending_ = true;
+  }
+  ListBox->AlphaSort();
+}
+
+void TSelectPanel::ListCompare(TObject* /*Sender*/, TListItem* A, TListItem* B, int /*Data*/, int& Result) {
+  Result = CompareRows(A, B);
+}
+
+// By the sort column, then the caption, then column 1, each without regard to case.
+int TSelectPanel::CompareRows(TListItem* A, TListItem* B) const {
+  std::vector<int> Keys{SortColumn_};
+  if (SortColumn_ != 0) Keys.push_back(0);
+  if (SortColumn_ != 1) Keys.push_back(1);
+  int Result = 0;
+  for (int Key : Keys) {
+    Result = AnsiCompareText(A->ColumnText(Key), B->ColumnText(Key));
+    if (Result != 0) break;
+  }
+  return SortAscending_ ? Result : -Result;
+}
+
+void TSelectPanel::ListSelectItem(TObject* /*Sender*/, TListItem* Item, bool Selected) {
+  OnItemSelect(ListBox, Item, Item->Index(), Selected);
+}
+
+void TSelectPanel::ListChange(TObject* /*Sender*/, TListItem* Item, TItemChange Change) {
+  OnItemChange(ListBox, Item, Change);
+}
+
+void TSelectPanel::ListChanging(TObject* /*Sender*/, TListItem* Item, TItemChange Change, bool& Allow) {
+  OnItemChanging(ListBox, Item, Change, Allow);
+}
+
+// --- events of the parts --------------------------------------------------------------------
+
+void TSelectPanel::PartKeyDown(TObject* Sender, Word& Key, TShiftState Shift) { OnKeyDown(Sender, Key, Shift); }
+void TSelectPanel::PartKeyUp(TObject* Sender, Word& Key, TShiftState Shift) { OnKeyUp(Sender, Key, Shift); }
+void TSelectPanel::PartKeyPress(TObject* Sender, char32_t& Key) { OnKeyPress(Sender, Key); }
+
+// The list and the edits report as themselves in their own coordinates;
+// any other part as the panel, in the panel's.
+TObject* TSelectPanel::PointerSender(TObject* Part, int& X, int& Y) {
+  if (Part == ListBox || Part == edBegin || Part == edFinal) return Part;
+  if (auto* Control = dynamic_cast<TControl*>(Part)) {
+    TPoint P = ScreenToClient(Control->ClientToScreen({X, Y}));
+    X = P.X;
+    Y = P.Y;
+  }
+  return this;
+}
+
+void TSelectPanel::PartClick(TObject* Sender) {
+  int X = 0, Y = 0;
+  TControl::OnClick(PointerSender(Sender, X, Y));
+}
+
+void TSelectPanel::PartDblClick(TObject* Sender) {
+  int X = 0, Y = 0;
+  TControl::OnDblClick(PointerSender(Sender, X, Y));
+}
+
+void TSelectPanel::PartMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObject* From = PointerSender(Sender, X, Y);
+  TControl::OnMouseDown(From, Button, Shift, X, Y);
+}
+
+void TSelectPanel::PartMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) {
+  TObject* From = PointerSender(Sender, X, Y);
+  TControl::OnMouseMove(From, Shift, X, Y);
+}
+
+void TSelectPanel::PartMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TObject* From = PointerSender(Sender, X, Y);
+  TControl::OnMouseUp(From, Button, Shift, X, Y);
+}
+
+// --- value text -----------------------------------------------------------------------------
+
+std::string TSelectPanel::RowsText() const {
+  std::string Text;
+  for (int I = 0; I < ListBox->Items()->Count(); ++I) {
+    TListItem* Row = ListBox->Items()->Item(I);
+    Text += Row->Caption();
+    for (int K = 0; K < Row->SubItems()->Count(); ++K) Text += ValueSeparator + Row->SubItems()->Strings(K);
+    Text += RowEnd;
+  }
+  return Text;
+}
+
+std::string TSelectPanel::ValueText() const {
+  std::string Range = edBegin->Text() + FieldSeparator + edFinal->Text();
+  switch (Style_) {
+    case sp_Range: return "sp_Range" + std::string(1, FieldSeparator) + Range;
+    case sp_Discrete: return "sp_Discrete" + std::string(1, FieldSeparator) + RowsText();
+    case sp_UserChoice:
+      if (RangeActive()) return "sp_UserChoice" + std::string(1, FieldSeparator) + "True" + FieldSeparator + Range;
+      return "sp_UserChoice" + std::string(1, FieldSeparator) + "False" + FieldSeparator + RowsText();
+  }
+  return std::string();
+}
