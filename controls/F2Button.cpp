@@ -31,14 +31,15 @@ TF2Button* TF2Button::ServedBy(const TWinControl* Control) const {
 }
 
 void TF2Button::SetF2Control(TWinControl* Value) {
-  if (Value == F2Control_) return;
-  if (ServedBy(Value) != nullptr) {
+  if (Value != F2Control_ && ServedBy(Value) != nullptr) {
     MessageDlg("不能同时有两个 F2Button 指到同一个 Edit.", mtError, {mbOK});
     return;
   }
-  if (F2Control_ != nullptr) F2Control_->RemoveFreeNotification(this);
-  F2Control_ = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
+  if (Value != F2Control_) {
+    if (F2Control_ != nullptr) F2Control_->RemoveFreeNotification(this);
+    F2Control_ = Value;
+    if (Value != nullptr) Value->FreeNotification(this);
+  }
   Place();
 }
 

@@ -104,11 +104,17 @@ TEST_F(F2ButtonTest, SitsSquareBesideItsControlGapPixelsToTheRight) {
   Button->SetGap(5);
   EXPECT_EQ(Bounds(Button), (TRect{242, 25, 263, 46}));
 
-  // Moving the control alone leaves the button; setting AutoAlign again re-places it.
+  // Moving the control alone leaves the button; setting AutoAlign or the
+  // control again re-places it.
   Edit->SetBounds(10, 50, 100, 24);
   EXPECT_EQ(Bounds(Button), (TRect{242, 25, 263, 46}));
   Button->SetAutoAlign(true);
   EXPECT_EQ(Bounds(Button), (TRect{115, 50, 139, 74}));
+  Edit->SetTop(0);
+  Button->SetF2Control(Edit);
+  EXPECT_EQ(Bounds(Button), (TRect{115, 0, 139, 24}));
+  Edit->SetTop(50);
+  Button->SetAutoAlign(true);
 
   Button->SetAutoAlign(false);
   Button->SetGap(2);
