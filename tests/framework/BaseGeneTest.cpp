@@ -6,6 +6,7 @@
 #include "controls/F2Button.h"
 #include "framework/BaseGene.h"
 #include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/net/SocketConnection.h"
@@ -292,6 +293,28 @@ TEST_F(BaseGeneTest, TheSystemPageIsArrangedWhenFirstShown) {
   EXPECT_EQ(Form->edPrintDate->Width(), 85);
   EXPECT_EQ(Form->btnPrintDate->Left(), 60 + 85 + 2);
   EXPECT_EQ(Form->tsOption2->Font()->Size(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BaseGeneTest, ATraditionalChineseSystemTakesTheLocaleDateSeparator) {
+  struct TRestore {
+    char Old = FormatSettings().DateSeparator;
+    ~TRestore() { FormatSettings().DateSeparator = Old; }
+  } Restore;
+  testsupport::TScopedEnv All("LC_ALL", std::string("C"));
+  FormatSettings().DateSeparator = '-';
+  SystemCodePage("936");
+  NewForm();
+  EXPECT_EQ(FormatSettings().DateSeparator, '-');
+  SystemCodePage("950");
+  // An English UI: the only one on a BIG5 system that needs no translator yet.
+  WriteClientIni("[CodePage]\r\nUICodePage=437\r\n");
+  NewForm();
+  EXPECT_EQ(FormatSettings().DateSeparator, '/');
+  EXPECT_EQ(Form->GetSysCodePage(), "950");
 }
 
 }  // namespace
