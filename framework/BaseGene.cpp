@@ -431,7 +431,7 @@ void TfrmBaseGene::ArrangeSystemPage() {
 }
 
 void TfrmBaseGene::ApplyServerPhrase(TControl* Control) {
-  if (Control == nullptr) return;
+  if (Control == nullptr || !VarIsDispatch(LookupWindow)) return;
   const std::string Phrase =
       VarCall(LookupWindow, "GetPhrase", {UserCode, DatabaseCode, static_cast<int>(Handle())}).AsString();
   if (Phrase.empty()) return;
