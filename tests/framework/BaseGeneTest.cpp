@@ -183,6 +183,15 @@ TEST_F(BaseGeneTest, ARefusedConnectionKeepsItsReason) {
   EXPECT_FALSE(Form->PendingErrorTexts.empty());
 }
 
+TEST_F(BaseGeneTest, ALocalServerThatIsNotRegisteredRefusesTheJob) {
+  WriteRegistry("");
+  NewForm();
+  EXPECT_FALSE(Form->Initialize(HostParams(5)));
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Message E000006"}));
+  EXPECT_NE(Form->PendingErrorTexts.find(TfrmQvxTest::ServerName), std::string::npos) << Form->PendingErrorTexts;
+  EXPECT_FALSE(VarIsDispatch(Form->AppServer));
+}
+
 TEST_F(BaseGeneTest, ParametersThatAreNoArrayAreRecordedAsAnError) {
   NewForm();
   EXPECT_FALSE(Form->Initialize(Variant("U01")));
