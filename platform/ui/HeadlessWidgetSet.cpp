@@ -83,6 +83,7 @@ THeadlessWidgetSet& THeadlessDriver::Reset() {
   THeadlessWidgetSet& H = Headless();
   H.Dialogs.clear();
   H.Popups.clear();
+  H.ShellRequests.clear();
   H.Answers.clear();
   H.ModalHandler = nullptr;
   return H;

@@ -7,6 +7,7 @@
 
 #include "platform/rtti/Events.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Shell.h"
 #include "platform/ui/WidgetSet.h"
 
 // What the headless widgetset saw of one message dialog.
@@ -34,7 +35,7 @@ struct TRecordedPopup {
 // the deterministic ones, message dialogs are recorded and answered from a
 // queue (else with their first button), popped-up menus are recorded (a
 // test then clicks an item), and other modal forms are handed to
-// a callback that plays the user.
+// a callback that plays the user; shell requests are recorded.
 class THeadlessWidgetSet : public TWidgetSet {
  public:
   using TModalHandler = std::function<void(TCustomForm& Form)>;
@@ -49,11 +50,16 @@ class THeadlessWidgetSet : public TWidgetSet {
   void Popup(TPopupMenu* Menu, int X, int Y) override { Popups.push_back({Menu, X, Y}); }
   int ScreenWidth() override { return 1024; }
   int ScreenHeight() override { return 768; }
+  bool ShellExecute(const TShellRequest& Request) override {
+    ShellRequests.push_back(Request);
+    return true;
+  }
   TSize TextExtent(const TFont& Font, const std::string& Text) override;
   void DrawGlyphs(TBitmap&, int, int, const std::string&, const TFont&, const TRect&) override {}
 
   std::vector<TRecordedDialog> Dialogs;
   std::vector<TRecordedPopup> Popups;
+  std::vector<TShellRequest> ShellRequests;
   std::deque<int> Answers;
   TModalHandler ModalHandler;
   int PeerCount = 0;
@@ -78,6 +84,7 @@ class THeadlessDriver {
 
   static const std::vector<TRecordedDialog>& Dialogs() { return Headless().Dialogs; }
   static const std::vector<TRecordedPopup>& Popups() { return Headless().Popups; }
+  static const std::vector<TShellRequest>& ShellRequests() { return Headless().ShellRequests; }
   static void QueueAnswer(int ModalResult) { Headless().Answers.push_back(ModalResult); }
   static void SetModalHandler(THeadlessWidgetSet::TModalHandler Handler) {
     Headless().ModalHandler = std::move(Handler);

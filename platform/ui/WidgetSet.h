@@ -9,6 +9,7 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
+struct TShellRequest;
 
 // What changed about a control, for its peer.
 enum TControlChange : int {
@@ -65,6 +66,8 @@ class TWidgetSet : public TTextRenderer {
   virtual void Popup(TPopupMenu* Menu, int X, int Y) = 0;
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
+  // Hands a request to the desktop shell; false when there is none.
+  virtual bool ShellExecute(const TShellRequest& /*Request*/) { return false; }
 };
 
 TWidgetSet& WidgetSet();

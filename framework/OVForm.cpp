@@ -1,0 +1,167 @@
+#include "framework/OVForm.h"
+
+#include <vector>
+
+#include "language/CodeConverter.h"
+#include "language/OvLangController.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/os/FileUtils.h"
+#include "platform/rtti/Publish.h"
+#include "platform/rtti/TypInfo.h"
+#include "platform/ui/Buttons.h"
+
+TANDREL_PUBLISH(TOVForm) {
+  Info.Field("OvConverter", &TOVForm::OvConverter);
+  Info.Field("LangController", &TOVForm::LangController);
+  Info.Method<&TOVForm::FormCreate>("FormCreate");
+  Info.Method<&TOVForm::FormShow>("FormShow");
+}
+
+TOVForm::TOVForm(TComponent* AOwner) : TForm(AOwner) {}
+
+TOVForm::~TOVForm() = default;
+
+namespace {
+
+bool SameRGB(TColor A, TColor B) {
+  return GetRValue(A) == GetRValue(B) && GetGValue(A) == GetGValue(B) && GetBValue(A) == GetBValue(B);
+}
+
+// Only a glyph of exactly one image gets the second, disabled one.
+template <class TButtonClass>
+void GiveDisabledImage(TButtonClass* Button) {
+  if (Button == nullptr || Button->NumGlyphs() != 1) return;
+  TBitmap* Glyph = Button->Glyph();
+  if (Glyph == nullptr || Glyph->Empty()) return;
+  TBitmap Copy;
+  Copy.Assign(Glyph);
+  AppendDisabledImage(Copy);
+  Button->SetGlyph(&Copy);
+  Button->SetNumGlyphs(2);
+}
+
+}  // namespace
+
+void AppendDisabledImage(TBitmap& Glyph) {
+  const int W = Glyph.Width();
+  const int H = Glyph.Height();
+  if (W == 0 || H == 0) return;
+  const TColor T = Glyph.TransparentColor();
+  auto IsT = [&](int X, int Y) {
+    // At the border the pixel itself stands in for the missing neighbour.
+    if (!Glyph.Contains(X, Y)) return false;
+    return SameRGB(Glyph.Pixel(X, Y), T);
+  };
+  std::vector<bool> Mask(static_cast<size_t>(W) * H, false);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const TColor C = Glyph.Pixel(X, Y);
+      if (SameRGB(C, T)) continue;
+      bool Marked = GetRValue(C) + GetGValue(C) + GetBValue(C) < 384;
+      if (!Marked) {
+        auto Neighbour = [&](int NX, int NY) { return Glyph.Contains(NX, NY) ? IsT(NX, NY) : IsT(X, Y); };
+        Marked = Neighbour(X, Y - 1) || Neighbour(X, Y + 1) || Neighbour(X - 1, Y) || Neighbour(X + 1, Y);
+      }
+      Mask[static_cast<size_t>(Y) * W + X] = Marked;
+    }
+
+  // The embossed shape: highlight one pixel down and right, shadow on top.
+  TBitmap Work(W, H);
+  const TColor Face = ColorToRGB(clBtnFace);
+  const TColor Highlight = ColorToRGB(clBtnHighlight);
+  const TColor Shadow = ColorToRGB(clBtnShadow);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) Work.SetPixel(X, Y, Face);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      if (Mask[static_cast<size_t>(Y) * W + X]) Work.SetPixel(X + 1, Y + 1, Highlight);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      if (Mask[static_cast<size_t>(Y) * W + X]) Work.SetPixel(X, Y, Shadow);
+
+  TBitmap Source;
+  Source.Assign(&Glyph);
+  Glyph.SetSize(2 * W, H);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      Glyph.SetPixel(X, Y, Source.Pixel(X, Y));
+      Glyph.SetPixel(W + X, Y, Work.Pixel(X, Y));
+    }
+  if (Glyph.TransparentMode() == tmFixed) Glyph.SetTransparentColor(T);
+  Glyph.Changed();
+}
+
+void TOVForm::FormCreate(TObject* /*Sender*/) {
+  TextsConverted = false;
+  TranslateOnShow = true;
+  const bool English = GetUICodePage() == "437";
+  for (int I = 0; I < ComponentCount(); ++I) {
+    TComponent* Component = Components(I);
+    // Empty, the user's default input method is used.
+    if (const TPropInfo* Ime = GetPropInfo(Component, "ImeName"); Ime != nullptr && Ime->Kind() == tkString)
+      SetStrProp(Component, *Ime, "");
+    if (English && IsPublishedProp(Component, "Font")) {
+      SetOrdProp(Component, "Font.Charset", 134);
+      SetStrProp(Component, "Font.Name", "Tahoma");
+    }
+    if (auto* Speed = dynamic_cast<TSpeedButton*>(Component))
+      GiveDisabledImage(Speed);
+    else if (auto* Bit = dynamic_cast<TBitBtn*>(Component))
+      GiveDisabledImage(Bit);
+  }
+}
+
+void TOVForm::FormShow(TObject* /*Sender*/) {
+  if (TranslateOnShow) TranslateByClassChain(this);
+}
+
+void TOVForm::TranslateByClassChain(TComponent* Component) { TranslateClasses(Component, true); }
+
+void TOVForm::TranslateByOwnClasses(TComponent* Component) { TranslateClasses(Component, false); }
+
+void TOVForm::TranslateClasses(TComponent* Component, bool WithOwnBase) {
+  if (Component == nullptr || LangController == nullptr) return;
+  std::vector<std::string> Names;
+  for (const TClassInfo* C = Component->ClassType(); C != nullptr && C != &TForm::StaticClassInfo();
+       C = C->ClassParent()) {
+    if (!WithOwnBase && C == &TOVForm::StaticClassInfo()) break;
+    Names.insert(Names.begin(), C->ClassName());
+  }
+  for (const std::string& Name : Names) {
+    LangController->SetLangPackageName(Name);
+    if (LangController->FileName().empty() || !FileExists(LangController->FileName())) continue;
+    // Until language documents can be read, activation refuses with
+    // LanguageControllerError rather than leaving the form untranslated
+    // as if it had been translated.
+    LangController->SetActive(true);
+  }
+}
+
+void TOVForm::GetPhrase(const std::string& ClassName, const std::string& Key, std::string& Text, bool ConvertDefault,
+                        const std::string& DefaultText) const {
+  std::string Default = DefaultText;
+  if (ConvertDefault && OvConverter != nullptr) Default = OvConverter->DesignToUI(Variant(DefaultText)).AsString();
+  const bool IsServer = LangController != nullptr && LangController->DesignType() == dtServer;
+  Text = GetLangMessage(IsServer, ClassName, Key, Default);
+}
+
+int TOVForm::MessageBox(const std::string& Text, int DlgType, int Buttons) {
+  const auto Type = static_cast<TMsgDlgType>(DlgType);
+  const auto Set = TMsgDlgButtons::FromBits(static_cast<uint64_t>(Buttons));
+  if (OvConverter == nullptr) return MessageDlg(Text, Type, Set);
+  return OvConverter->ShowMessageDlg(Text, Type, Set);
+}
+
+void TOVForm::ConvertTexts() {
+  if (TextsConverted) return;
+  if (OvConverter != nullptr) OvConverter->ConvertForm(this, true);
+  TextsConverted = true;
+}
+
+std::string TOVForm::GetSysCodePage() const { return OvConverter != nullptr ? OvConverter->SysCodePage() : "936"; }
+
+std::string TOVForm::GetUICodePage() const { return OvConverter != nullptr ? OvConverter->UICodePage() : "936"; }
+
+uint8_t TOVForm::GetUIConvertMode() const { return OvConverter != nullptr ? OvConverter->UIConvertMode() : 0; }
+
+uint8_t TOVForm::GetDBConvertMode() const { return OvConverter != nullptr ? OvConverter->DBConvertMode() : 0; }
