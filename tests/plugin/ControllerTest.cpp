@@ -4,7 +4,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Forms.h"
@@ -12,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/plugin/PluginHost.h"
 
+using plugintest::HostParams;
 using plugintest::TPluginHost;
 using testing::ElementsAre;
 
@@ -239,17 +243,74 @@ TEST_F(TPluginHost, ShowModalJobGivesTheModalResult) {
   EXPECT_TRUE(C->IsClosed());
 }
 
-TEST_F(TPluginHost, RefusedInitializationClosesTheFormLater) {
-  // Not the local address: the server is looked for on a port nobody serves.
-  WriteClientIni("[Server Information]\r\nComputerName=localhost\r\nServerPort=1\r\n");
-  TDLLBaseController* C = Open();
-  EXPECT_EQ(C->OpenJob(HostParams()), -1);
-  ASSERT_FALSE(THeadlessDriver::Dialogs().empty());
-  EXPECT_NE(THeadlessDriver::Dialogs().back().Text.find("E;000006"), std::string::npos);
-  EXPECT_FALSE(C->IsClosed());
-  Application().ProcessMessages();
-  EXPECT_THAT(Codes(), ElementsAre(256, 304));
-  EXPECT_TRUE(C->IsClosed());
+// A refused or incomplete initialization shows its message and posts a close
+// request: the form goes when the host next processes messages.
+TEST_F(TPluginHost, FailedInitializationClosesTheFormLater) {
+  struct TCase {
+    const char* Name;
+    const char* ClientIni;
+    Variant Params;
+    int32_t Opened;
+    const char* Code;
+  };
+  const TCase Cases[] = {
+      // Not the local address: the server is looked for on a port nobody serves.
+      {"refused connection", "[Server Information]\r\nComputerName=localhost\r\nServerPort=1\r\n", HostParams(),
+       -1, "E;000006"},
+      // The pending message also keeps the configuration from being used.
+      {"four host parameters", "[Server Information]\r\nComputerName=127.0.0.1\r\n",
+       VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0)}), -1, "E;000038"},
+  };
+  for (const TCase& T : Cases) {
+    SCOPED_TRACE(T.Name);
+    THeadlessDriver::Reset();
+    Notes.clear();
+    WriteClientIni(T.ClientIni);
+    TDLLBaseController* C = Open();
+    EXPECT_EQ(C->OpenJob(T.Params), T.Opened);
+    ASSERT_FALSE(THeadlessDriver::Dialogs().empty());
+    EXPECT_NE(THeadlessDriver::Dialogs().front().Text.find(T.Code), std::string::npos);
+    EXPECT_FALSE(C->IsClosed());
+    Application().ProcessMessages();
+    EXPECT_THAT(Codes(), ElementsAre(256, 304));
+    EXPECT_TRUE(C->IsClosed());
+  }
+}
+
+// The module's own path reaches the form whole, however deep the
+// installation lies; the program ID comes from its file name.
+using TLongPathModule = frameworktest::TFrameworkConfiguration;
+
+TEST_F(TLongPathModule, ModuleFileNameIsNotCutAtTheClassicBufferLength) {
+  WriteRegistry("\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" +
+                plugintest::FixtureDir() + "TandrelAppServerDouble.so\"\r\n");
+  std::string Folder = Install.Path();
+  while (Folder.size() < 300) Folder += "a-rather-long-installation-folder/";
+  std::filesystem::create_directories(Folder);
+  std::filesystem::copy_file(plugintest::FixtureDir() + "PLGT01C.so", Folder + "PLGT01C.so");
+  // A fresh process loads only the copy: two copies of one module's classes
+  // cannot share a process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::string Error;
+        // The libraries the module links sit beside the test program, not the copy.
+        LoadLibrary(ExtractFilePath(ProgramFileName()) + "Tarnick.so");
+        HMODULE Copy = LoadLibrary(Folder + "PLGT01C.so", &Error);
+        if (Copy == nullptr) {
+          std::fprintf(stderr, "%s\n", Error.c_str());
+          std::exit(2);
+        }
+        std::unique_ptr<TDLLBaseController> C(
+            GetProc<TDLLBaseController* (*)()>(Copy, "GetController")());
+        C->Manager = suitedoubles::NewManager(std::make_shared<suitedoubles::TManagerState>());
+        Variant Info;
+        const bool Ok = C->OpenJob(HostParams()) == 0 && C->GetJobInfo(Info) == 0 &&
+                        Info.GetElement(2).AsString() == "PLGT01";
+        C.reset();
+        std::exit(Ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TPluginHost, MissingRegistrationsRaiseTheInternalErrors) {

@@ -23,6 +23,11 @@ namespace plugintest {
 
 inline std::string FixtureDir() { return ExtractFilePath(ProgramFileName()) + "fixtures/"; }
 
+// The host's parameters: user, company, database, host window, extra.
+inline Variant HostParams() {
+  return VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
+}
+
 // One notification as the host saw it.
 struct TNote {
   int32_t Code = 0;
@@ -70,10 +75,6 @@ class TPluginHost : public frameworktest::TFrameworkConfiguration {
     Controller->Manager = Manager;
     Controller->OnNotify = TDLLNotifyEvent(&TPluginHost::Record, this);
     return Controller.get();
-  }
-
-  static Variant HostParams() {
-    return VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
   }
 
   std::vector<int32_t> Codes() const {
