@@ -21,12 +21,13 @@ using TAppServerStateFn = suitedoubles::TAppServerState* (*)();
 void OpenCloseCycle(benchmark::State& State) {
   const std::string Fixtures = ExtractFilePath(ProgramFileName()) + "fixtures/";
   testsupport::TTempFolder Install;
-  testsupport::WriteFile(Install / "registry.reg",
-                         "Windows Registry Editor Version 5.00\r\n\r\n"
-                         "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ClientPath\"=\"" +
-                             Install.Path() + "\"\r\n\"ServerPath\"=\"" + Install.Path() +
-                             "\"\r\n\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" +
-                             Fixtures + "TandrelAppServerDouble.so\"\r\n");
+  testsupport::WriteFile(
+      Install / "registry.reg",
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ClientPath\"=\"" +
+          Install.Path() + "\"\r\n\"ServerPath\"=\"" + Install.Path() +
+          "\"\r\n\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" + Fixtures +
+          "TandrelAppServerDouble.so\"\r\n");
   testsupport::WriteFile(Install / "TandrelC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\n");
   testsupport::TScopedEnv Registry("TANDREL_REGISTRY", Install / "registry.reg");
   testsupport::TScopedEnv CodePage("TANDREL_SYSTEM_CODEPAGE", "936");
@@ -42,7 +43,8 @@ void OpenCloseCycle(benchmark::State& State) {
   suitedoubles::TAppServerState* Server = GetProc<TAppServerStateFn>(ServerLibrary, "AppServerDoubleState")();
   auto ManagerState = std::make_shared<suitedoubles::TManagerState>();
   const Variant Manager = suitedoubles::NewManager(ManagerState);
-  const Variant Params = VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
+  const Variant Params =
+      VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
 
   for (auto _ : State) {
     std::unique_ptr<TDLLBaseController> Controller(GetController());

@@ -9,7 +9,8 @@
 constinit TDLLBaseControllerClass DLLControllerClass;
 constinit TfrmBaseGeneClass frmBaseBatchClass;
 
-const char* const NoControllerClassMessage = "ORV DLL Internal Error :\rNot Assign \"DLLControllerClass\" varible";
+const char* const NoControllerClassMessage =
+    "ORV DLL Internal Error :\rNot Assign \"DLLControllerClass\" varible";
 const char* const NoFormClassMessage = "ORV DLL Internal Error :\rNot Assign \"frmBaseBatchClass\" varible";
 
 TfrmBaseGene* TfrmBaseGeneClass::Create(TComponent* Owner) const {

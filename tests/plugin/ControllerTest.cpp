@@ -4,12 +4,15 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/Exceptions.h"
+#include "platform/net/SocketDispatcher.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
@@ -21,9 +24,13 @@ using testing::ElementsAre;
 
 namespace {
 
-TCustomForm* FormOf(TDLLBaseController* C) { return dynamic_cast<TCustomForm*>(FindControl(C->GetFormHandle())); }
+TCustomForm* FormOf(TDLLBaseController* C) {
+  return dynamic_cast<TCustomForm*>(FindControl(C->GetFormHandle()));
+}
 
-Variant Values(const char* Control, const char* Text) { return VarArrayOf({Variant(Control), Variant(Text)}); }
+Variant Values(const char* Control, const char* Text) {
+  return VarArrayOf({Variant(Control), Variant(Text)});
+}
 
 // [check only, values]: the inner pair of a host command.
 Variant Fill(const Variant& V) { return VarArrayOf({false, V}); }
@@ -255,8 +262,8 @@ TEST_F(TPluginHost, FailedInitializationClosesTheFormLater) {
   };
   const TCase Cases[] = {
       // Not the local address: the server is looked for on a port nobody serves.
-      {"refused connection", "[Server Information]\r\nComputerName=localhost\r\nServerPort=1\r\n", HostParams(),
-       -1, "E;000006"},
+      {"refused connection", "[Server Information]\r\nComputerName=localhost\r\nServerPort=1\r\n",
+       HostParams(), -1, "E;000006"},
       // The pending message also keeps the configuration from being used.
       {"four host parameters", "[Server Information]\r\nComputerName=127.0.0.1\r\n",
        VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0)}), -1, "E;000038"},
@@ -275,6 +282,26 @@ TEST_F(TPluginHost, FailedInitializationClosesTheFormLater) {
     EXPECT_THAT(Codes(), ElementsAre(256, 304));
     EXPECT_TRUE(C->IsClosed());
   }
+}
+
+// The configured server is reached across a loopback connection while the
+// form is open and let go when it is destroyed.
+TEST_F(TPluginHost, TheJobFormHoldsItsServerConnectionWhileOpen) {
+  auto ServerState = std::make_shared<suitedoubles::TAppServerState>();
+  TSocketDispatcher Server;
+  Server.SetOnLog([](const std::string&) {});
+  Server.RegisterServer("ZedediRezevizS.dmZedediRezeviz",
+                        [ServerState] { return suitedoubles::NewAppServer(ServerState); });
+  Server.Open("127.0.0.1", 0);
+  WriteClientIni("[Server Information]\r\nComputerName=localhost\r\nServerPort=" +
+                 std::to_string(Server.Port()) + "\r\n");
+  TDLLBaseController* C = Open();
+  ASSERT_EQ(C->OpenJob(HostParams()), 0);
+  EXPECT_EQ(Server.ConnectionCount(), 1);
+  C->CloseJob();
+  for (int I = 0; I < 200 && Server.ConnectionCount() > 0; ++I)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(Server.ConnectionCount(), 0);
 }
 
 // The module's own path reaches the form whole, however deep the
@@ -301,8 +328,7 @@ TEST_F(TLongPathModule, ModuleFileNameIsNotCutAtTheClassicBufferLength) {
           std::fprintf(stderr, "%s\n", Error.c_str());
           std::exit(2);
         }
-        std::unique_ptr<TDLLBaseController> C(
-            GetProc<TDLLBaseController* (*)()>(Copy, "GetController")());
+        std::unique_ptr<TDLLBaseController> C(GetProc<TDLLBaseController* (*)()>(Copy, "GetController")());
         C->Manager = suitedoubles::NewManager(std::make_shared<suitedoubles::TManagerState>());
         Variant Info;
         const bool Ok = C->OpenJob(HostParams()) == 0 && C->GetJobInfo(Info) == 0 &&

@@ -68,17 +68,20 @@ class TValidatorDouble : public TRecordingObject {
     // (table, kind, database, keys, out result) -> found
     const auto Lookup = [this](TDispArgs& Args) {
       const Variant Keys = Arg(Args, 3);
-      const std::string Key = VarIsArray(Keys) ? Keys.GetElement(VarArrayLowBound(Keys, 1)).AsString()
-                                               : Keys.AsString();
-      const auto It = State_->Records.find(Arg(Args, 0).AsString() + ";" + Arg(Args, 1).AsString() + ";" + Key);
+      const std::string Key =
+          VarIsArray(Keys) ? Keys.GetElement(VarArrayLowBound(Keys, 1)).AsString() : Keys.AsString();
+      const auto It =
+          State_->Records.find(Arg(Args, 0).AsString() + ";" + Arg(Args, 1).AsString() + ";" + Key);
       if (It == State_->Records.end()) return Variant(false);
       if (Args.size() > 4) Args[4].Value = It->second;
       return Variant(true);
     };
     Answer("CheckValue", Lookup);
     Answer("QueryData", Lookup);
-    RegisterProperty("ProductID", [](TDispArgs&) { return Unassigned(); }, [](TDispArgs&, const Variant&) {});
-    RegisterProperty("BaseLimited", [](TDispArgs&) { return Unassigned(); }, [](TDispArgs&, const Variant&) {});
+    RegisterProperty(
+        "ProductID", [](TDispArgs&) { return Unassigned(); }, [](TDispArgs&, const Variant&) {});
+    RegisterProperty(
+        "BaseLimited", [](TDispArgs&) { return Unassigned(); }, [](TDispArgs&, const Variant&) {});
   }
 
  private:
@@ -107,7 +110,8 @@ class TManagerDouble : public TRecordingObject {
       return Make();
     };
     Answer("Com_Counter", [this, Provide](TDispArgs&) {
-      return Provide(State_->WithCounter, "counter", [this] { return CreateAutoObject<TCounterDouble>(State_); });
+      return Provide(State_->WithCounter, "counter",
+                     [this] { return CreateAutoObject<TCounterDouble>(State_); });
     });
     Answer("Com_Validator", [this, Provide](TDispArgs&) {
       return Provide(State_->WithValidator, "validator",
@@ -155,7 +159,9 @@ class TAppServerDouble : public TRecordingObject {
 
 }  // namespace
 
-Variant NewManager(std::shared_ptr<TManagerState> State) { return CreateAutoObject<TManagerDouble>(std::move(State)); }
+Variant NewManager(std::shared_ptr<TManagerState> State) {
+  return CreateAutoObject<TManagerDouble>(std::move(State));
+}
 
 Variant NewAppServer(std::shared_ptr<TAppServerState> State) {
   return CreateAutoObject<TAppServerDouble>(std::move(State));

@@ -90,6 +90,7 @@ const bool FormClassRegistered = [] {
 extern "C" TTestModuleProbe* TestModuleProbe() { return &Probe; }
 
 extern "C" void TestModuleRegister(bool ControllerClass, bool FormClass) {
-  DLLControllerClass = ControllerClass ? TDLLBaseControllerClass::Of<TDLLBTCtrller>() : TDLLBaseControllerClass{};
+  DLLControllerClass =
+      ControllerClass ? TDLLBaseControllerClass::Of<TDLLBTCtrller>() : TDLLBaseControllerClass{};
   frmBaseBatchClass = FormClass ? TfrmBaseGeneClass::Of<TfrmPlgt01>() : TfrmBaseGeneClass{};
 }
