@@ -14,6 +14,9 @@ const bool ControllerClassRegistered = [] {
   return true;
 }();
 
+// What the host reads is an OLE variant: a text is a wide string.
+Variant ToOleVariant(const Variant& V) { return VarIsStr(V) ? VarOleStr(V.AsString()) : V; }
+
 }  // namespace
 
 TDLLBTCtrller::~TDLLBTCtrller() {
@@ -107,8 +110,8 @@ void TDLLBTCtrller::CloseJob() {
 
 int32_t TDLLBTCtrller::GetJobInfo(Variant& Info) {
   if (Form == nullptr) return -1;
-  Info = VarArrayOf({Variant(Form->UserCode), Variant(Form->CompanyCode), Variant(Form->ProgramID),
-                     Variant(Form->ProgramName)});
+  Info = VarArrayOf({VarOleStr(Form->UserCode), VarOleStr(Form->CompanyCode), VarOleStr(Form->ProgramID),
+                     VarOleStr(Form->ProgramName)});
   return 0;
 }
 
@@ -129,7 +132,7 @@ void TDLLBTCtrller::DoFormDestroy(TObject* Sender) {
     FormDestroying_ = true;
     try {
       ResultCode = Form->ResultCode;
-      ResultValue = Form->ResultValue;
+      ResultValue = ToOleVariant(Form->ResultValue);
       SavedOnDestroy(Sender);
       TDLLBaseController::DoFormDestroy(Sender);
     } catch (...) {

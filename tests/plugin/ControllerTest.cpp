@@ -64,6 +64,7 @@ TEST_F(TPluginHost, LifeCycleNotifiesInOrderWithResultsSetBefore304) {
   EXPECT_EQ(Notes[2].OwnHides, 1) << "288 after the form's own hide handler";
   EXPECT_EQ(Notes[3].ResultCode, 1);
   EXPECT_EQ(Notes[3].ResultValue, "SR-7");
+  EXPECT_EQ(VarType(C->ResultValue), varOleStr);
   for (const auto& N : Notes) EXPECT_EQ(N.Sender, C);
   EXPECT_EQ(Probe->OwnDestroys, 1);
   EXPECT_TRUE(Probe->ManagerAtDestroy) << "the form's own clean-up runs inside the hook";
@@ -86,6 +87,7 @@ TEST_F(TPluginHost, JobInfoOfTheOpenForm) {
   ASSERT_EQ(VarArrayLowBound(Info, 1), 0);
   ASSERT_EQ(VarArrayHighBound(Info, 1), 3);
   EXPECT_EQ(Info.GetElement(0).AsString(), "U01");
+  EXPECT_EQ(VarType(Info.GetElement(0)), varOleStr);
   EXPECT_EQ(Info.GetElement(1).AsString(), "C01");
   EXPECT_EQ(Info.GetElement(2).AsString(), "PLGT01") << "from the module file PLGT01C";
   EXPECT_FALSE(Info.GetElement(3).AsString().empty());
