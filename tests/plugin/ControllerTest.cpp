@@ -144,9 +144,9 @@ TEST_F(TPluginHost, HostCommandModes) {
 TEST_F(TPluginHost, ExecuteEventHandsValuesOverOnlyForCode5) {
   TDLLBaseController* C = Open();
   ASSERT_EQ(C->OpenJob(HostParams()), 0);
+  EXPECT_EQ(C->ExecuteEvent(5, 77, Fill(Values("edDocument", "SR-5"))), 0);
   EXPECT_EQ(C->ExecuteEvent(4, 0, Fill(Values("edDocument", "SR-4"))), -1);
   EXPECT_EQ(C->ExecuteEvent(6, 0, Fill(Values("edDocument", "SR-6"))), -1);
-  EXPECT_EQ(C->ExecuteEvent(5, 77, Fill(Values("edDocument", "SR-5"))), 0);
   Application().ProcessMessages();
   EXPECT_FALSE(C->IsClosed()) << "code 5 fills the conditions without running the job";
   EXPECT_EQ(Probe->OkClicks, 0);
