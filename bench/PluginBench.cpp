@@ -10,13 +10,12 @@
 #include "platform/os/DynLib.h"
 #include "platform/os/FileUtils.h"
 #include "plugin/DLLBaseCtrller.h"
+#include "tests/framework/ManagerDoubles.h"
 #include "tests/platform/TestSupport.h"
-#include "tests/support/SuiteDoubles.h"
 
 namespace {
 
 using TGetController = TDLLBaseController* (*)();
-using TAppServerStateFn = suitedoubles::TAppServerState* (*)();
 
 void OpenCloseCycle(benchmark::State& State) {
   const std::string Fixtures = ExtractFilePath(ProgramFileName()) + "fixtures/";
@@ -27,22 +26,20 @@ void OpenCloseCycle(benchmark::State& State) {
       "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ClientPath\"=\"" +
           Install.Path() + "\"\r\n\"ServerPath\"=\"" + Install.Path() +
           "\"\r\n\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" + Fixtures +
-          "TandrelAppServerDouble.so\"\r\n");
+          "TandrelFixtureAutoObject.so\"\r\n");
   testsupport::WriteFile(Install / "TandrelC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\n");
   testsupport::TScopedEnv Registry("TANDREL_REGISTRY", Install / "registry.reg");
   testsupport::TScopedEnv CodePage("TANDREL_SYSTEM_CODEPAGE", "936");
 
   std::string Error;
   HMODULE Module = LoadLibrary(Fixtures + "PLGT01C.so", &Error);
-  HMODULE ServerLibrary = LoadLibrary(Fixtures + "TandrelAppServerDouble.so", &Error);
-  if (Module == nullptr || ServerLibrary == nullptr) {
+  if (Module == nullptr) {
     State.SkipWithError(Error.c_str());
     return;
   }
   const auto GetController = GetProc<TGetController>(Module, "GetController");
-  suitedoubles::TAppServerState* Server = GetProc<TAppServerStateFn>(ServerLibrary, "AppServerDoubleState")();
-  auto ManagerState = std::make_shared<suitedoubles::TManagerState>();
-  const Variant Manager = suitedoubles::NewManager(ManagerState);
+  auto ManagerState = std::make_shared<frameworktest::TDoubleState>();
+  const Variant Manager = CreateAutoObject<frameworktest::TFakeManager>(ManagerState);
   const Variant Params =
       VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
 
@@ -55,9 +52,8 @@ void OpenCloseCycle(benchmark::State& State) {
     }
     Controller->CloseJob();
     Controller.reset();
-    // The doubles keep every call; a long run must not measure their growth.
-    ManagerState->Log.Calls.clear();
-    Server->Log.Calls.clear();
+    // The double keeps every call; a long run must not measure its growth.
+    ManagerState->Calls.clear();
   }
 }
 BENCHMARK(OpenCloseCycle)->Unit(benchmark::kMicrosecond);

@@ -297,10 +297,6 @@ bool TfrmBaseGene::ConfigureFromIni(TSocketConnection* Connection) {
     TTandrelIniC Ini;
     if (!PendingMessages.empty()) {
       Failure = PendingMessages;
-    } else if (!Ini.ErrorCode.empty()) {
-      // The configuration could not be read: say why rather than only that
-      // the server cannot be reached.
-      Failure = Ini.ErrorCode;
     } else if (VarArrayDimCount(Ini.ServerList) == 2 &&
                VarArrayHighBound(Ini.ServerList, 2) >= VarArrayLowBound(Ini.ServerList, 2)) {
       const int First = VarArrayLowBound(Ini.ServerList, 2);
@@ -669,6 +665,12 @@ void TfrmBaseGene::RepaintHostWindow() {
 void TfrmBaseGene::WMMove(TMessage& Message) {
   TOVForm::Dispatch(Message);
   RepaintHostWindow();
+}
+
+void TfrmBaseGene::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  const bool Moved = ALeft != Left() || ATop != Top();
+  TOVForm::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (Moved && !ComponentState().Contains(csLoading)) RepaintHostWindow();
 }
 
 void TfrmBaseGene::FormResize(TObject* /*Sender*/) { RepaintHostWindow(); }

@@ -47,6 +47,8 @@ class TfrmBaseGene : public TOVForm {
 
   // Reads the resources and runs FormCreate; then every F2 button is flat.
   void AfterConstruction() override;
+  // A move repaints the host's window as a resize does.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
   // --- components ---------------------------------------------------------
   TExtPageControl* pgOption = nullptr;

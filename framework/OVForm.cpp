@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "controls/GSpeedButton.h"
+#include "controls/OvEdit.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
 #include "platform/graphics/Bitmap.h"
@@ -104,7 +106,10 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
       SetOrdProp(Component, "Font.Charset", 134);
       SetStrProp(Component, "Font.Name", "Tahoma");
     }
-    if (auto* Speed = dynamic_cast<TSpeedButton*>(Component))
+    // The lookup edit's button is its own component, not the form's.
+    if (auto* BtnEdit = dynamic_cast<TOvBtnDBEdit*>(Component))
+      GiveDisabledImage(BtnEdit->F2Button());
+    else if (auto* Speed = dynamic_cast<TSpeedButton*>(Component))
       GiveDisabledImage(Speed);
     else if (auto* Bit = dynamic_cast<TBitBtn*>(Component))
       GiveDisabledImage(Bit);

@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "controls/GSpeedButton.h"
+#include "controls/OvEdit.h"
 #include "framework/OVForm.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
@@ -99,6 +101,11 @@ class OVFormTest : public TFrameworkConfiguration {
       FillGlyph(G2, {{1, 1, clBlack}});
       Two->SetGlyph(&G2);
       Two->SetNumGlyphs(2);
+      auto* Lookup = new TOvBtnDBEdit(Form);
+      Lookup->SetName("edLookup");
+      TBitmap G3(4, 4);
+      FillGlyph(G3, {{2, 2, clBlack}});
+      Lookup->F2Button()->SetGlyph(&G3);
       auto* Edit = new TEdit(Form);
       Edit->SetName("edCode");
       Edit->SetParent(Form);
@@ -134,6 +141,9 @@ TEST_F(OVFormTest, OnlyOneImageGlyphsGetTheDisabledImage) {
   EXPECT_EQ(Two->NumGlyphs(), 2);
   EXPECT_EQ(Two->Glyph()->Width(), 8);
   EXPECT_EQ(Two->Glyph()->Pixel(5, 1), Transparent);  // left alone
+  auto* Lookup = static_cast<TOvBtnDBEdit*>(Form->FindComponent("edLookup"));
+  EXPECT_EQ(Lookup->F2Button()->NumGlyphs(), 2);
+  EXPECT_EQ(Lookup->F2Button()->Glyph()->Width(), 8);
 }
 
 TEST_F(OVFormTest, FontsFollowTheUICodePage) {

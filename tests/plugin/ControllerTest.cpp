@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +49,7 @@ TEST_F(TPluginHost, LifeCycleNotifiesInOrderWithResultsSetBefore304) {
   EXPECT_EQ(Notes[0].Code, 256);
   EXPECT_EQ(Notes[0].UserCode, "");
   EXPECT_EQ(Notes[0].ManagerCalls, 0u);
-  EXPECT_GT(ManagerState->Log.CountOf("Com_Counter"), 0);
+  EXPECT_EQ(std::count(ManagerState->Calls.begin(), ManagerState->Calls.end(), "Com_Counter"), 1);
   EXPECT_EQ(C->GetFormVisible(), 0) << "initialization hides the form";
   EXPECT_EQ(C->GetVersionText(), "870401-0.00.00");
 
@@ -260,15 +261,15 @@ TEST_F(TPluginHost, FailedInitializationClosesTheFormLater) {
     const char* ClientIni;
     Variant Params;
     int32_t Opened;
-    const char* Code;
+    const char* Shown;  // the manager double's text of the message code
   };
   const TCase Cases[] = {
       // Not the local address: the server is looked for on a port nobody serves.
       {"refused connection", "[Server Information]\r\nComputerName=localhost\r\nServerPort=1\r\n",
-       HostParams(), -1, "E;000006"},
+       HostParams(), -1, "Message E000006"},
       // The pending message also keeps the configuration from being used.
       {"four host parameters", "[Server Information]\r\nComputerName=127.0.0.1\r\n",
-       VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0)}), -1, "E;000038"},
+       VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0)}), -1, "Message E000038"},
   };
   for (const TCase& T : Cases) {
     SCOPED_TRACE(T.Name);
@@ -278,7 +279,7 @@ TEST_F(TPluginHost, FailedInitializationClosesTheFormLater) {
     TDLLBaseController* C = Open();
     EXPECT_EQ(C->OpenJob(T.Params), T.Opened);
     ASSERT_FALSE(THeadlessDriver::Dialogs().empty());
-    EXPECT_NE(THeadlessDriver::Dialogs().front().Text.find(T.Code), std::string::npos);
+    EXPECT_NE(THeadlessDriver::Dialogs().front().Text.find(T.Shown), std::string::npos);
     EXPECT_FALSE(C->IsClosed());
     Application().ProcessMessages();
     EXPECT_THAT(Codes(), ElementsAre(256, 304));
@@ -289,11 +290,10 @@ TEST_F(TPluginHost, FailedInitializationClosesTheFormLater) {
 // The configured server is reached across a loopback connection while the
 // form is open and let go when it is destroyed.
 TEST_F(TPluginHost, TheJobFormHoldsItsServerConnectionWhileOpen) {
-  auto ServerState = std::make_shared<suitedoubles::TAppServerState>();
   TSocketDispatcher Server;
   Server.SetOnLog([](const std::string&) {});
   Server.RegisterServer("ZedediRezevizS.dmZedediRezeviz",
-                        [ServerState] { return suitedoubles::NewAppServer(ServerState); });
+                        [] { return CreateAutoObject<frameworktest::TFakeAppServer>(); });
   Server.Open("127.0.0.1", 0);
   WriteClientIni("[Server Information]\r\nComputerName=localhost\r\nServerPort=" +
                  std::to_string(Server.Port()) + "\r\n");
@@ -311,8 +311,7 @@ TEST_F(TPluginHost, TheJobFormHoldsItsServerConnectionWhileOpen) {
 using TLongPathModule = frameworktest::TFrameworkConfiguration;
 
 TEST_F(TLongPathModule, ModuleFileNameIsNotCutAtTheClassicBufferLength) {
-  WriteRegistry("\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" +
-                plugintest::FixtureDir() + "TandrelAppServerDouble.so\"\r\n");
+  WriteRegistry(plugintest::LocalServerRegistry());
   std::string Folder = Install.Path();
   while (Folder.size() < 300) Folder += "a-rather-long-installation-folder/";
   std::filesystem::create_directories(Folder);
@@ -331,7 +330,8 @@ TEST_F(TLongPathModule, ModuleFileNameIsNotCutAtTheClassicBufferLength) {
           std::exit(2);
         }
         std::unique_ptr<TDLLBaseController> C(GetProc<TDLLBaseController* (*)()>(Copy, "GetController")());
-        C->Manager = suitedoubles::NewManager(std::make_shared<suitedoubles::TManagerState>());
+        C->Manager =
+            CreateAutoObject<frameworktest::TFakeManager>(std::make_shared<frameworktest::TDoubleState>());
         Variant Info;
         const bool Ok = C->OpenJob(HostParams()) == 0 && C->GetJobInfo(Info) == 0 &&
                         Info.GetElement(2).AsString() == "PLGT01";

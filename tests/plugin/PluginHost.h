@@ -16,12 +16,19 @@
 #include "platform/ui/Application.h"
 #include "plugin/DLLBaseCtrller.h"
 #include "tests/framework/FrameworkTestSupport.h"
+#include "tests/framework/ManagerDoubles.h"
 #include "tests/plugin/TestModuleProbe.h"
-#include "tests/support/SuiteDoubles.h"
 
 namespace plugintest {
 
 inline std::string FixtureDir() { return ExtractFilePath(ProgramFileName()) + "fixtures/"; }
+
+// The registry lines that make the platform's fixture library serve the
+// application server as a local object.
+inline std::string LocalServerRegistry() {
+  return "\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" + FixtureDir() +
+         "TandrelFixtureAutoObject.so\"\r\n";
+}
 
 // The host's parameters: user, company, database, host window, extra.
 inline Variant HostParams() {
@@ -48,8 +55,7 @@ class TPluginHost : public frameworktest::TFrameworkConfiguration {
 
   void SetUp() override {
     TFrameworkConfiguration::SetUp();
-    WriteRegistry("\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" + FixtureDir() +
-                  "TandrelAppServerDouble.so\"\r\n");
+    WriteRegistry(LocalServerRegistry());
     WriteClientIni("[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=211\r\n");
     std::string Error;
     Module = LoadLibrary(FixtureDir() + "PLGT01C.so", &Error);
@@ -60,7 +66,7 @@ class TPluginHost : public frameworktest::TFrameworkConfiguration {
     Register(true, true);
     Probe = GetProc<TTestModuleProbeFn>(Module, TestModuleProbeExport)();
     *Probe = TTestModuleProbe{};
-    Manager = suitedoubles::NewManager(ManagerState);
+    Manager = CreateAutoObject<frameworktest::TFakeManager>(ManagerState);
   }
 
   void TearDown() override {
@@ -92,7 +98,7 @@ class TPluginHost : public frameworktest::TFrameworkConfiguration {
     N.ResultValue = Sender->ResultValue.AsString();
     Variant Info;
     if (Sender->GetJobInfo(Info) == 0) N.UserCode = Info.GetElement(0).AsString();
-    N.ManagerCalls = Self->ManagerState->Log.Calls.size();
+    N.ManagerCalls = Self->ManagerState->Calls.size();
     N.OwnShows = Self->Probe->OwnShows;
     N.OwnHides = Self->Probe->OwnHides;
     Self->Notes.push_back(N);
@@ -102,7 +108,7 @@ class TPluginHost : public frameworktest::TFrameworkConfiguration {
   TGetController GetController = nullptr;
   TTestModuleRegisterFn Register = nullptr;
   TTestModuleProbe* Probe = nullptr;
-  std::shared_ptr<suitedoubles::TManagerState> ManagerState = std::make_shared<suitedoubles::TManagerState>();
+  frameworktest::TDoubleStatePtr ManagerState = std::make_shared<frameworktest::TDoubleState>();
   Variant Manager;
   std::unique_ptr<TDLLBaseController> Controller;
   std::vector<TNote> Notes;
