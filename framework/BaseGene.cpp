@@ -17,6 +17,7 @@
 #include "platform/graphics/ImageList.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/os/ComObj.h"
+#include "platform/os/SystemInfo.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Buttons.h"
@@ -131,6 +132,12 @@ void TfrmBaseGene::CreateParams(TCreateParams& Params) {
 
 void TfrmBaseGene::FormCreate(TObject* Sender) {
   TOVForm::FormCreate(Sender);
+  if (GetSysCodePage() == "950") {
+    // A traditional-Chinese system writes dates with its locale's separator;
+    // one that is no single character cannot be the process-wide one.
+    const std::string Separator = GetLocaleDateSeparator();
+    FormatSettings().DateSeparator = Separator.size() == 1 ? Separator[0] : '/';
+  }
   Application().SetHintHidePause(500000);
   VersionText = VersionTextOfBuild;
   SetParentWindow(0);
@@ -424,7 +431,7 @@ void TfrmBaseGene::ArrangeSystemPage() {
 }
 
 void TfrmBaseGene::ApplyServerPhrase(TControl* Control) {
-  if (Control == nullptr) return;
+  if (Control == nullptr || !VarIsDispatch(LookupWindow)) return;
   const std::string Phrase =
       VarCall(LookupWindow, "GetPhrase", {UserCode, DatabaseCode, static_cast<int>(Handle())}).AsString();
   if (Phrase.empty()) return;

@@ -1,5 +1,7 @@
 #include "platform/os/SystemInfo.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -47,3 +49,19 @@ std::string GetOSVersionText() {
 }
 
 uint32_t GetCurrentProcessId() { return static_cast<uint32_t>(getpid()); }
+
+std::string GetLocaleDateSeparator() {
+  locale_t Locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+  if (Locale == static_cast<locale_t>(nullptr)) return std::string();
+  const std::string Layout = nl_langinfo_l(D_FMT, Locale);
+  freelocale(Locale);
+  // The text between the first two conversions ("%m" "/" "%d").
+  const size_t First = Layout.find('%');
+  if (First == std::string::npos) return std::string();
+  size_t Start = First + 1;
+  if (Start < Layout.size() && (Layout[Start] == 'E' || Layout[Start] == 'O')) ++Start;
+  ++Start;
+  const size_t Next = Layout.find('%', Start);
+  if (Start >= Layout.size() || Next == std::string::npos) return std::string();
+  return Layout.substr(Start, Next - Start);
+}

@@ -16,3 +16,6 @@ std::string GetUserName();
 // System, release and machine from uname in one line: "Linux 6.1.0-18-amd64 x86_64".
 std::string GetOSVersionText();
 uint32_t GetCurrentProcessId();
+// The separator of the user's locale's short date layout (LC_TIME from the
+// environment): "/" for "%m/%d/%y"; "" when the layout has none.
+std::string GetLocaleDateSeparator();

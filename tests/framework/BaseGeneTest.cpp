@@ -6,6 +6,7 @@
 #include "controls/F2Button.h"
 #include "framework/BaseGene.h"
 #include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/net/SocketConnection.h"
@@ -182,6 +183,15 @@ TEST_F(BaseGeneTest, ARefusedConnectionKeepsItsReason) {
   EXPECT_FALSE(Form->PendingErrorTexts.empty());
 }
 
+TEST_F(BaseGeneTest, ALocalServerThatIsNotRegisteredRefusesTheJob) {
+  WriteRegistry("");
+  NewForm();
+  EXPECT_FALSE(Form->Initialize(HostParams(5)));
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Message E000006"}));
+  EXPECT_NE(Form->PendingErrorTexts.find(TfrmQvxTest::ServerName), std::string::npos) << Form->PendingErrorTexts;
+  EXPECT_FALSE(VarIsDispatch(Form->AppServer));
+}
+
 TEST_F(BaseGeneTest, ParametersThatAreNoArrayAreRecordedAsAnError) {
   NewForm();
   EXPECT_FALSE(Form->Initialize(Variant("U01")));
@@ -292,6 +302,28 @@ TEST_F(BaseGeneTest, TheSystemPageIsArrangedWhenFirstShown) {
   EXPECT_EQ(Form->edPrintDate->Width(), 85);
   EXPECT_EQ(Form->btnPrintDate->Left(), 60 + 85 + 2);
   EXPECT_EQ(Form->tsOption2->Font()->Size(), 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BaseGeneTest, ATraditionalChineseSystemTakesTheLocaleDateSeparator) {
+  struct TRestore {
+    char Old = FormatSettings().DateSeparator;
+    ~TRestore() { FormatSettings().DateSeparator = Old; }
+  } Restore;
+  testsupport::TScopedEnv All("LC_ALL", std::string("C"));
+  FormatSettings().DateSeparator = '-';
+  SystemCodePage("936");
+  NewForm();
+  EXPECT_EQ(FormatSettings().DateSeparator, '-');
+  SystemCodePage("950");
+  // An English UI: the only one on a BIG5 system that needs no translator yet.
+  WriteClientIni("[CodePage]\r\nUICodePage=437\r\n");
+  NewForm();
+  EXPECT_EQ(FormatSettings().DateSeparator, '/');
+  EXPECT_EQ(Form->GetSysCodePage(), "950");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct TDoubleState {
   bool NoCounter = false;
   bool SysInfoFails = false;
   bool ProductIDFails = false;
+  bool GetMessageFails = false;
   bool ManagerFreed = false;
 };
 using TDoubleStatePtr = std::shared_ptr<TDoubleState>;
@@ -69,6 +70,7 @@ class TFakeManager : public TAutoObject {
     RegisterMethod("GetMessage", [S](TDispArgs& A) {
       const std::string Key = Arg(A, 0).AsString() + Arg(A, 1).AsString();
       S->Calls.push_back("GetMessage " + Key);
+      if (S->GetMessageFails) throw Exception("message table locked");
       const auto Found = S->Messages.find(Key);
       return Variant(Found != S->Messages.end() ? Found->second : "Message " + Key);
     });

@@ -85,6 +85,13 @@ TEST_F(MessageCodesTest, WithoutAManagerTheTextNamesTheCode) {
   EXPECT_EQ(Text, "Can not Get Message\rType= E, ID= 000006 ");
 }
 
+TEST_F(MessageCodesTest, AManagerThatCannotAnswerStillLetsTheMessageShow) {
+  State->GetMessageFails = true;
+  Form->ShowMessageCodes("E;000006");
+  ASSERT_EQ(THeadlessDriver::Dialogs().size(), 1u);
+  EXPECT_EQ(THeadlessDriver::Dialogs()[0].Text, "Can not Get Message\rType= E, ID= 000006 ");
+}
+
 TEST_F(MessageCodesTest, ErrorTextsAreRecordedOnceAndNeverShown) {
   Form->AddErrorText("  socket closed ");
   Form->AddErrorText("socket closed");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <tuple>
 
 #include "controls/GSpeedButton.h"
@@ -195,6 +196,16 @@ TEST_F(OVFormTest, ShowingWithoutLanguageFilesKeepsTheDesignedTexts) {
   EXPECT_EQ(Form->Caption(), "设计");
   EXPECT_FALSE(Form->LangController->Active());
   EXPECT_EQ(Form->LangController->LangPackageName(), "TOVFormProbe");
+}
+
+TEST_F(OVFormTest, ALanguageFileOfTheClassIsNotSkippedSilently) {
+  // Language documents cannot be read yet: the form must not show as if
+  // it had been translated.
+  std::filesystem::create_directories(Install / "MultiLanguage/CHS");
+  testsupport::WriteFile(Install / "MultiLanguage/CHS/TOVFormProbe.Lng", "<Language/>");
+  auto Form = MakeForm(false);
+  EXPECT_THROW(Form->Show(), LanguageControllerError);
+  EXPECT_FALSE(Form->LangController->Active());
 }
 
 }  // namespace

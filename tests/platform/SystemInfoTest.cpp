@@ -53,3 +53,8 @@ TEST(SystemInfo, OSVersionTextNamesSystemReleaseAndMachine) {
 }
 
 TEST(SystemInfo, ProcessIdIsThisProcess) { EXPECT_EQ(GetCurrentProcessId(), static_cast<uint32_t>(getpid())); }
+
+TEST(SystemInfo, LocaleDateSeparatorComesFromTheShortDateLayout) {
+  testsupport::TScopedEnv All("LC_ALL", std::string("C"));
+  EXPECT_EQ(GetLocaleDateSeparator(), "/");  // %m/%d/%y
+}
