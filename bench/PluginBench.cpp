@@ -1,0 +1,61 @@
+// The plug-in's open-close cycle as a host runs it against the test module
+// PLGT01C: GetController, OpenJob (the form is created, reads the client
+// configuration and creates its application server as a local object),
+// CloseJob, destroying the controller.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/os/DynLib.h"
+#include "platform/os/FileUtils.h"
+#include "plugin/DLLBaseCtrller.h"
+#include "tests/framework/ManagerDoubles.h"
+#include "tests/platform/TestSupport.h"
+
+namespace {
+
+using TGetController = TDLLBaseController* (*)();
+
+void OpenCloseCycle(benchmark::State& State) {
+  const std::string Fixtures = ExtractFilePath(ProgramFileName()) + "fixtures/";
+  testsupport::TTempFolder Install;
+  testsupport::WriteFile(
+      Install / "registry.reg",
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ClientPath\"=\"" +
+          Install.Path() + "\"\r\n\"ServerPath\"=\"" + Install.Path() +
+          "\"\r\n\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" + Fixtures +
+          "TandrelFixtureAutoObject.so\"\r\n");
+  testsupport::WriteFile(Install / "TandrelC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\n");
+  testsupport::TScopedEnv Registry("TANDREL_REGISTRY", Install / "registry.reg");
+  testsupport::TScopedEnv CodePage("TANDREL_SYSTEM_CODEPAGE", "936");
+
+  std::string Error;
+  HMODULE Module = LoadLibrary(Fixtures + "PLGT01C.so", &Error);
+  if (Module == nullptr) {
+    State.SkipWithError(Error.c_str());
+    return;
+  }
+  const auto GetController = GetProc<TGetController>(Module, "GetController");
+  auto ManagerState = std::make_shared<frameworktest::TDoubleState>();
+  const Variant Manager = CreateAutoObject<frameworktest::TFakeManager>(ManagerState);
+  const Variant Params =
+      VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
+
+  for (auto _ : State) {
+    std::unique_ptr<TDLLBaseController> Controller(GetController());
+    Controller->Manager = Manager;
+    if (Controller->OpenJob(Params) != 0) {
+      State.SkipWithError("the test module refused the job");
+      return;
+    }
+    Controller->CloseJob();
+    Controller.reset();
+    // The double keeps every call; a long run must not measure its growth.
+    ManagerState->Calls.clear();
+  }
+}
+BENCHMARK(OpenCloseCycle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

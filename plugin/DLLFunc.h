@@ -1,0 +1,60 @@
+#pragma once
+
+// The module's export and the two registration variables behind it: the
+// controller class the export hands out and the job form class the
+// controller creates. Both are set once while the module loads.
+
+#include <string>
+#include <type_traits>
+
+#include "platform/core/Object.h"
+
+class TComponent;
+class TDLLBaseController;
+class TfrmBaseGene;
+
+// A class reference of the controller family: the class and its plain
+// constructor (every field starts zeroed, empty or unassigned).
+struct TDLLBaseControllerClass {
+  const TClassInfo& (*Info)() = nullptr;
+  TDLLBaseController* (*Construct)() = nullptr;
+
+  template <class T>
+  static constexpr TDLLBaseControllerClass Of() {
+    static_assert(std::is_base_of_v<TDLLBaseController, T>, "not a controller class");
+    return {&T::StaticClassInfo, []() -> TDLLBaseController* { return new T(); }};
+  }
+  bool Assigned() const { return Construct != nullptr; }
+};
+
+// A class reference of the job form family (the condition form and its
+// descendants), created through the class's virtual constructor.
+struct TfrmBaseGeneClass {
+  const TClassInfo& (*Info)() = nullptr;
+
+  template <class T>
+  static constexpr TfrmBaseGeneClass Of() {
+    static_assert(std::is_base_of_v<TfrmBaseGene, T>, "not a job form class");
+    return {&T::StaticClassInfo};
+  }
+  bool Assigned() const { return Info != nullptr; }
+  // A new form of the class with its resources read; raises
+  // EInvalidOperation when the class cannot be created.
+  TfrmBaseGene* Create(TComponent* Owner) const;
+};
+
+// Set by the initialization of unit DLLBTCtrller, unless already set.
+extern constinit TDLLBaseControllerClass DLLControllerClass;
+// Set by the module's own start-up.
+extern constinit TfrmBaseGeneClass frmBaseBatchClass;
+
+// The texts of the exceptions raised when a registration is missing.
+extern const char* const NoControllerClassMessage;
+extern const char* const NoFormClassMessage;
+
+// A new controller of DLLControllerClass; raises when none is registered.
+// The host owns it and destroys it with delete.
+extern "C" TDLLBaseController* GetController();
+
+// The full path of this module's own file (the library, not the host program).
+std::string ThisModuleFileName();
