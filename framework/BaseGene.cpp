@@ -15,6 +15,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/net/ObjectBroker.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/os/ComObj.h"
 #include "platform/os/SystemInfo.h"
@@ -46,6 +47,7 @@ TANDREL_PUBLISH(TfrmBaseGene) {
   Info.Field("btnOk", &TfrmBaseGene::btnOk);
   Info.Field("btnCancel", &TfrmBaseGene::btnCancel);
   Info.Field("MainMidas", &TfrmBaseGene::MainMidas);
+  Info.Field("ObjBroker", &TfrmBaseGene::ObjBroker);
   Info.Field("muOperation", &TfrmBaseGene::muOperation);
   Info.Field("N2", &TfrmBaseGene::N2);
   Info.Field("N3", &TfrmBaseGene::N3);
@@ -308,6 +310,7 @@ bool TfrmBaseGene::ConfigureFromIni(TSocketConnection* Connection) {
                VarArrayHighBound(Ini.ServerList, 2) >= VarArrayLowBound(Ini.ServerList, 2)) {
       const int First = VarArrayLowBound(Ini.ServerList, 2);
       Connection->SetAddress(Ini.ServerList.GetElement(0, First).AsString());
+      Connection->SetObjectBroker(nullptr);
       Connection->SetPort(Ini.ServerList.GetElement(1, First).AsInteger());
     }
   }
