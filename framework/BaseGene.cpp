@@ -6,6 +6,8 @@
 #include "controls/ExtPageControl.h"
 #include "controls/F2Button.h"
 #include "controls/F2Lookup.h"
+#include "controls/OvRadio.h"
+#include "controls/SelectPanel.h"
 #include "env/LibStrs.h"
 #include "env/TandrelINI.h"
 #include "language/CodeConverter.h"
@@ -93,12 +95,11 @@ namespace {
 
 constexpr const char* VersionTextOfBuild = "870401-0.00.00";
 
-// True when Object's class or one of its ancestors is named ClassName, for
-// controls this unit does not otherwise depend on.
-bool InheritsFromName(const TObject* Object, const char* ClassName) {
-  for (const TClassInfo* C = Object != nullptr ? Object->ClassType() : nullptr; C != nullptr; C = C->ClassParent())
-    if (SameText(C->ClassName(), ClassName)) return true;
-  return false;
+// The selection panel a part of it belongs to; nil for other controls.
+TSelectPanel* PanelOfPart(const TControl* Control) {
+  for (TWinControl* P = Control != nullptr ? Control->Parent() : nullptr; P != nullptr; P = P->Parent())
+    if (auto* Panel = dynamic_cast<TSelectPanel*>(P)) return Panel;
+  return nullptr;
 }
 
 bool IsFilledArray(const Variant& V) {
@@ -409,7 +410,7 @@ bool TfrmBaseGene::CheckHostControls(const Variant& Values) {
       const Variant Entry = Entries.GetElement(I);
       TComponent* Control = FindComponent(Entry.GetElement(1).AsString());
       Ok = Control != nullptr &&
-           (InheritsFromName(Control, "TSelectPanel") || dynamic_cast<TCustomComboBox*>(Control) != nullptr ||
+           (dynamic_cast<TSelectPanel*>(Control) != nullptr || dynamic_cast<TCustomComboBox*>(Control) != nullptr ||
             IsPublishedProp(Control, "ItemIndex") || IsPublishedProp(Control, "Checked") ||
             IsPublishedProp(Control, "Text") || IsPublishedProp(Control, "Lines"));
     }
@@ -510,6 +511,9 @@ void TfrmBaseGene::pgOptionChange(TObject* /*Sender*/) {
     }
     if (Found == nullptr) return;
     if (!Found->Enabled()) continue;
+    // A selection panel is entered where the user types now.
+    if (auto* Panel = dynamic_cast<TSelectPanel*>(Found))
+      Found = Panel->RangeActive() ? static_cast<TWinControl*>(Panel->edBegin) : Panel->ListBox;
     if (Found->CanFocus())
       Found->SetFocus();
     else
@@ -534,6 +538,8 @@ void TfrmBaseGene::RunExitCheck() {
   TWinControl* Control = ActiveControl();
   ValidationFailed = false;
   if (Control == nullptr) return;
+  // The parts of a selection panel are checked as the panel.
+  if (TSelectPanel* Panel = PanelOfPart(Control)) Control = Panel;
   const TPropInfo* Exit = GetPropInfo(Control, "OnExit");
   if (Exit == nullptr || Exit->Kind() != tkMethod) return;
   TNotifyEvent Handler(GetMethodProp(Control, *Exit));
@@ -561,11 +567,9 @@ bool TfrmBaseGene::IsPageEndControl(const TControl* Control) const {
   if (Control == nullptr) return false;
   // Inside a selection panel only its end edit and its list end a page; a
   // radio group's buttons count when the group does.
-  for (const TWinControl* P = Control->Parent(); P != nullptr; P = P->Parent()) {
-    if (InheritsFromName(P, "TSelectPanel"))
-      return (SameText(Control->Name(), "edFinal") || SameText(Control->Name(), "ListBox")) && Listed(P);
-    if (InheritsFromName(P, "TOvRadioGroup") || InheritsFromName(P, "TRadioGroup")) return Listed(P);
-  }
+  if (const TSelectPanel* Panel = PanelOfPart(Control))
+    return (Control == Panel->edFinal || Control == Panel->ListBox) && Listed(Panel);
+  if (auto* Group = dynamic_cast<const TOvRadioGroup*>(Control->Parent())) return Listed(Group);
   return Listed(Control);
 }
 

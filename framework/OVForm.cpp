@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "controls/F2Button.h"
 #include "controls/GSpeedButton.h"
 #include "controls/OvEdit.h"
+#include "controls/SelectPanel.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
 #include "platform/graphics/Bitmap.h"
@@ -113,6 +115,12 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
       GiveDisabledImage(Speed);
     else if (auto* Bit = dynamic_cast<TBitBtn*>(Component))
       GiveDisabledImage(Bit);
+    else if (auto* Panel = dynamic_cast<TSelectPanel*>(Component)) {
+      // Only the list part's buttons; the range's F2 buttons stay as they are.
+      GiveDisabledImage(Panel->btnList);
+      GiveDisabledImage(Panel->btnDelete);
+      GiveDisabledImage(Panel->btnClear);
+    }
   }
 }
 
