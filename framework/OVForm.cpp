@@ -4,6 +4,7 @@
 
 #include "controls/F2Button.h"
 #include "controls/GSpeedButton.h"
+#include "controls/OvBtnDBCombo.h"
 #include "controls/OvEdit.h"
 #include "controls/SelectPanel.h"
 #include "language/CodeConverter.h"
@@ -108,9 +109,12 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
       SetOrdProp(Component, "Font.Charset", 134);
       SetStrProp(Component, "Font.Name", "Tahoma");
     }
-    // The lookup edit's button is its own component, not the form's.
+    // The lookup edit's and the lookup combo's buttons are their own
+    // components, not the form's.
     if (auto* BtnEdit = dynamic_cast<TOvBtnDBEdit*>(Component))
       GiveDisabledImage(BtnEdit->F2Button());
+    else if (auto* BtnCombo = dynamic_cast<TOvBtnDBCombo*>(Component))
+      GiveDisabledImage(BtnCombo->F2Button());
     else if (auto* Speed = dynamic_cast<TSpeedButton*>(Component))
       GiveDisabledImage(Speed);
     else if (auto* Bit = dynamic_cast<TBitBtn*>(Component))
