@@ -1,14 +1,17 @@
 // The condition form with a selection panel on its first page: entering
 // the page, the exit check before a page change, Enter on the panel's
-// parts, the host's checks and the disabled images of its buttons.
+// parts (and on a radio group's buttons), the host's checks and the
+// disabled images of the panel's buttons.
 
 #include <gtest/gtest.h>
 
 #include "controls/ExtPageControl.h"
 #include "controls/F2Button.h"
 #include "controls/GSpeedButton.h"
+#include "controls/OvRadio.h"
 #include "controls/SelectPanel.h"
 #include "framework/BaseGene.h"
+#include "platform/core/Classes.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
@@ -135,6 +138,21 @@ TEST_F(BaseGenePanelTest, EnterOnTheEndOfAnUnlistedPanelMovesToTheNextControl) {
   THeadlessDriver::PressKey(VK_RETURN);
   EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption1);
   EXPECT_NE(Form->ActiveControl(), Panel()->edFinal);
+}
+
+TEST_F(BaseGenePanelTest, ARadioGroupsButtonsEndThePageWhenTheGroupIsListed) {
+  OpenForm();
+  auto* Group = new TOvRadioGroup(Form.get());
+  Group->SetParent(Form->tsOption1);
+  Group->Items()->Add("放入工作队列");
+  Group->Items()->Add("直接处理");
+  ASSERT_EQ(Group->ButtonCount(), 2);
+  TControl* Button = Group->Buttons(1);
+  EXPECT_FALSE(Form->IsPageEndControl(Button));
+  Form->PageEndControls = {Button};
+  EXPECT_FALSE(Form->IsPageEndControl(Button)) << "the group must be listed, not its button";
+  Form->PageEndControls = {Group};
+  EXPECT_TRUE(Form->IsPageEndControl(Button));
 }
 
 TEST_F(BaseGenePanelTest, TheHostMayNameAPanelAsACondition) {
