@@ -3,12 +3,10 @@
 #include <functional>
 #include <utility>
 
-#include "controls/F2Lookup.h"
-#include "controls/GSpeedButton.h"
+#include "controls/PublishLookupButton.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PublishEdit.h"
-#include "suite/libs/tarnick/Tarnick.h"
 
 TANDREL_ENUM_NAMES(TLabelPosition, "lpAbove", "lpBelow", "lpLeft", "lpRight")
 
@@ -148,77 +146,6 @@ TOvDBEdit::TOvDBEdit(TComponent* AOwner) : TLabelledEdit<TDBEdit>(AOwner) {}
 
 // --- the edit with its lookup button --------------------------------------------------------
 
-TANDREL_PUBLISH(TOvBtnDBEdit) {
-  Info.Property("ButtonSpacing", &TOvBtnDBEdit::ButtonSpacing, &TOvBtnDBEdit::SetButtonSpacing);
-  Info.Property("GlyphIndex", &TOvBtnDBEdit::GlyphIndex, &TOvBtnDBEdit::SetGlyphIndex);
-  Info.Property("ButtonHint", &TOvBtnDBEdit::ButtonHint, &TOvBtnDBEdit::SetButtonHint);
-  Info.Property("OnDialog", &TOvBtnDBEdit::OnDialog);
-}
+TANDREL_PUBLISH(TOvBtnDBEdit) { PublishLookupButtonProperties(Info); }
 
-TOvBtnDBEdit::TOvBtnDBEdit(TComponent* AOwner) : TOvDBEdit(AOwner) {
-  F2Button_ = new TGSpeedButton(this);
-  F2Button_->SetName("F2Button");
-  F2Button_->SetFlat(true);
-  F2Button_->SetGlyphIndex(BmpLookup);
-  F2Button_->OnClick = TNotifyEvent::Of<&TOvBtnDBEdit::ButtonClick>(this);
-  F2Button_->FreeNotification(this);
-  GlyphIndex_ = F2Button_->GlyphIndex();
-  PlaceButton();
-}
-
-void TOvBtnDBEdit::SetButtonSpacing(int Value) {
-  ButtonSpacing_ = Value;
-  PlaceButton();
-}
-
-void TOvBtnDBEdit::SetGlyphIndex(int Value) {
-  GlyphIndex_ = Value;
-  if (F2Button_ != nullptr) F2Button_->SetGlyphIndex(Value);
-}
-
-std::string TOvBtnDBEdit::ButtonHint() const { return F2Button_ != nullptr ? F2Button_->Hint() : std::string(); }
-
-void TOvBtnDBEdit::SetButtonHint(const std::string& Value) {
-  if (F2Button_ != nullptr) F2Button_->SetHint(Value);
-}
-
-void TOvBtnDBEdit::PlaceButton() {
-  if (F2Button_ == nullptr) return;
-  F2Button_->SetBounds(Left() + Width() + ButtonSpacing_, Top(), Height(), Height());
-}
-
-void TOvBtnDBEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  TOvDBEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
-  PlaceButton();
-}
-
-void TOvBtnDBEdit::SetParent(TWinControl* AParent) {
-  TOvDBEdit::SetParent(AParent);
-  if (F2Button_ == nullptr) return;
-  F2Button_->SetParent(AParent);
-  PlaceButton();
-}
-
-void TOvBtnDBEdit::SetEnabled(bool Value) {
-  TOvDBEdit::SetEnabled(Value);
-  if (F2Button_ != nullptr) F2Button_->SetEnabled(Value);
-}
-
-void TOvBtnDBEdit::VisibleChanged() {
-  TOvDBEdit::VisibleChanged();
-  if (F2Button_ != nullptr) F2Button_->SetVisible(Visible());
-}
-
-void TOvBtnDBEdit::Notification(TComponent* AComponent, TOperation Operation) {
-  TOvDBEdit::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == F2Button_) F2Button_ = nullptr;
-}
-
-void TOvBtnDBEdit::ButtonClick(TObject* /*Sender*/) {
-  if (OnDialog.Assigned()) {
-    OnDialog(this);
-    return;
-  }
-  if (CanFocus()) SetFocus();
-  if (Focused()) SendF2Lookup(this);
-}
+TOvBtnDBEdit::TOvBtnDBEdit(TComponent* AOwner) : TLookupButtonHost<TOvDBEdit>(AOwner) {}

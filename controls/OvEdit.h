@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "controls/LookupButton.h"
 #include "platform/data/DBEdit.h"
 #include "platform/ui/Edit.h"
 
-class TGSpeedButton;
 class TLabel;
 
 // Where a labelled edit's caption label sits.
@@ -62,39 +62,9 @@ class TOvDBEdit : public TLabelledEdit<TDBEdit> {
   explicit TOvDBEdit(TComponent* AOwner);
 };
 
-// A labelled data-aware edit with its own lookup button ("F2Button", a flat
-// glyph button owned by the edit) square at its right, ButtonSpacing pixels
-// away. A click on the button raises OnDialog when it is assigned, else
-// asks the edit's form for the F2 lookup of the edit.
-class TOvBtnDBEdit : public TOvDBEdit {
-  TANDREL_CLASS(TOvBtnDBEdit, TOvDBEdit)
+// A labelled data-aware edit with its own lookup button (LookupButton.h).
+class TOvBtnDBEdit : public TLookupButtonHost<TOvDBEdit> {
+  TANDREL_CLASS(TOvBtnDBEdit, TLookupButtonHost<TOvDBEdit>)
 
   explicit TOvBtnDBEdit(TComponent* AOwner);
-
-  // Nil once the button was freed.
-  TGSpeedButton* F2Button() const { return F2Button_; }
-  int ButtonSpacing() const { return ButtonSpacing_; }
-  void SetButtonSpacing(int Value);
-  int GlyphIndex() const { return GlyphIndex_; }
-  void SetGlyphIndex(int Value);
-  std::string ButtonHint() const;
-  void SetButtonHint(const std::string& Value);
-
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
-  void SetParent(TWinControl* AParent) override;
-  void SetEnabled(bool Value) override;
-
-  TNotifyEvent OnDialog;
-
- protected:
-  void VisibleChanged() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
- private:
-  void PlaceButton();
-  void ButtonClick(TObject* Sender);
-
-  TGSpeedButton* F2Button_ = nullptr;
-  int ButtonSpacing_ = 2;
-  int GlyphIndex_ = 8;
 };

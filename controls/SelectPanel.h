@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "controls/BitCheckBox.h"
+#include "env/LibStrs.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Panels.h"
@@ -21,8 +22,7 @@ enum TSelectStyle { sp_Range, sp_Discrete, sp_UserChoice };
 TANDREL_ENUM(TSelectStyle);
 enum TValueType { vt_String, vt_Number, vt_Date, vt_Time, vt_Float, vt_OtherMask };
 TANDREL_ENUM(TValueType);
-// dt_YYMMDD and dt_YYYMMDD count years from 1911.
-enum TDateType { dt_NoneCare, dt_YYYYMMDD, dt_MMDDYYYY, dt_DDMMYYYY, dt_YYMMDD, dt_YYYMMDD };
+// The date layouts of the helpers (env/LibStrs.h), published by name.
 TANDREL_ENUM(TDateType);
 enum TCheckDuplicate { cd_None, cd_CheckCase, cd_CaseInsensitive };
 TANDREL_ENUM(TCheckDuplicate);

@@ -6,6 +6,8 @@
 #include "controls/ExtPageControl.h"
 #include "controls/F2Button.h"
 #include "controls/F2Lookup.h"
+#include "controls/OvRadio.h"
+#include "controls/SelectPanel.h"
 #include "env/LibStrs.h"
 #include "env/TandrelINI.h"
 #include "language/CodeConverter.h"
@@ -15,6 +17,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/net/ObjectBroker.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/os/ComObj.h"
 #include "platform/os/SystemInfo.h"
@@ -46,6 +49,7 @@ TANDREL_PUBLISH(TfrmBaseGene) {
   Info.Field("btnOk", &TfrmBaseGene::btnOk);
   Info.Field("btnCancel", &TfrmBaseGene::btnCancel);
   Info.Field("MainMidas", &TfrmBaseGene::MainMidas);
+  Info.Field("ObjBroker", &TfrmBaseGene::ObjBroker);
   Info.Field("muOperation", &TfrmBaseGene::muOperation);
   Info.Field("N2", &TfrmBaseGene::N2);
   Info.Field("N3", &TfrmBaseGene::N3);
@@ -91,12 +95,11 @@ namespace {
 
 constexpr const char* VersionTextOfBuild = "870401-0.00.00";
 
-// True when Object's class or one of its ancestors is named ClassName, for
-// controls this unit does not otherwise depend on.
-bool InheritsFromName(const TObject* Object, const char* ClassName) {
-  for (const TClassInfo* C = Object != nullptr ? Object->ClassType() : nullptr; C != nullptr; C = C->ClassParent())
-    if (SameText(C->ClassName(), ClassName)) return true;
-  return false;
+// The selection panel a part of it belongs to; nil for other controls.
+TSelectPanel* PanelOfPart(const TControl* Control) {
+  for (TWinControl* P = Control != nullptr ? Control->Parent() : nullptr; P != nullptr; P = P->Parent())
+    if (auto* Panel = dynamic_cast<TSelectPanel*>(P)) return Panel;
+  return nullptr;
 }
 
 bool IsFilledArray(const Variant& V) {
@@ -308,6 +311,7 @@ bool TfrmBaseGene::ConfigureFromIni(TSocketConnection* Connection) {
                VarArrayHighBound(Ini.ServerList, 2) >= VarArrayLowBound(Ini.ServerList, 2)) {
       const int First = VarArrayLowBound(Ini.ServerList, 2);
       Connection->SetAddress(Ini.ServerList.GetElement(0, First).AsString());
+      Connection->SetObjectBroker(nullptr);
       Connection->SetPort(Ini.ServerList.GetElement(1, First).AsInteger());
     }
   }
@@ -406,7 +410,7 @@ bool TfrmBaseGene::CheckHostControls(const Variant& Values) {
       const Variant Entry = Entries.GetElement(I);
       TComponent* Control = FindComponent(Entry.GetElement(1).AsString());
       Ok = Control != nullptr &&
-           (InheritsFromName(Control, "TSelectPanel") || dynamic_cast<TCustomComboBox*>(Control) != nullptr ||
+           (dynamic_cast<TSelectPanel*>(Control) != nullptr || dynamic_cast<TCustomComboBox*>(Control) != nullptr ||
             IsPublishedProp(Control, "ItemIndex") || IsPublishedProp(Control, "Checked") ||
             IsPublishedProp(Control, "Text") || IsPublishedProp(Control, "Lines"));
     }
@@ -507,6 +511,9 @@ void TfrmBaseGene::pgOptionChange(TObject* /*Sender*/) {
     }
     if (Found == nullptr) return;
     if (!Found->Enabled()) continue;
+    // A selection panel is entered where the user types now.
+    if (auto* Panel = dynamic_cast<TSelectPanel*>(Found))
+      Found = Panel->RangeActive() ? static_cast<TWinControl*>(Panel->edBegin) : Panel->ListBox;
     if (Found->CanFocus())
       Found->SetFocus();
     else
@@ -531,6 +538,8 @@ void TfrmBaseGene::RunExitCheck() {
   TWinControl* Control = ActiveControl();
   ValidationFailed = false;
   if (Control == nullptr) return;
+  // The parts of a selection panel are checked as the panel.
+  if (TSelectPanel* Panel = PanelOfPart(Control)) Control = Panel;
   const TPropInfo* Exit = GetPropInfo(Control, "OnExit");
   if (Exit == nullptr || Exit->Kind() != tkMethod) return;
   TNotifyEvent Handler(GetMethodProp(Control, *Exit));
@@ -558,11 +567,9 @@ bool TfrmBaseGene::IsPageEndControl(const TControl* Control) const {
   if (Control == nullptr) return false;
   // Inside a selection panel only its end edit and its list end a page; a
   // radio group's buttons count when the group does.
-  for (const TWinControl* P = Control->Parent(); P != nullptr; P = P->Parent()) {
-    if (InheritsFromName(P, "TSelectPanel"))
-      return (SameText(Control->Name(), "edFinal") || SameText(Control->Name(), "ListBox")) && Listed(P);
-    if (InheritsFromName(P, "TOvRadioGroup") || InheritsFromName(P, "TRadioGroup")) return Listed(P);
-  }
+  if (const TSelectPanel* Panel = PanelOfPart(Control))
+    return (Control == Panel->edFinal || Control == Panel->ListBox) && Listed(Panel);
+  if (auto* Group = dynamic_cast<const TOvRadioGroup*>(Control->Parent())) return Listed(Group);
   return Listed(Control);
 }
 

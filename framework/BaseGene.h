@@ -21,6 +21,7 @@ class TMaskEdit;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
+class TSimpleObjectBroker;
 class TSocketConnection;
 class TSplitter;
 class TStringList;
@@ -61,6 +62,8 @@ class TfrmBaseGene : public TOVForm {
   TBitBtn* btnOk = nullptr;
   TBitBtn* btnCancel = nullptr;
   TSocketConnection* MainMidas = nullptr;
+  // On the form for jobs that balance their servers; MainMidas uses none.
+  TSimpleObjectBroker* ObjBroker = nullptr;
   TPopupMenu* muOperation = nullptr;
   TMenuItem* N2 = nullptr;
   TMenuItem* N3 = nullptr;

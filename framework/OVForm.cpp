@@ -2,8 +2,11 @@
 
 #include <vector>
 
+#include "controls/F2Button.h"
 #include "controls/GSpeedButton.h"
+#include "controls/OvBtnDBCombo.h"
 #include "controls/OvEdit.h"
+#include "controls/SelectPanel.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
 #include "platform/graphics/Bitmap.h"
@@ -106,13 +109,22 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
       SetOrdProp(Component, "Font.Charset", 134);
       SetStrProp(Component, "Font.Name", "Tahoma");
     }
-    // The lookup edit's button is its own component, not the form's.
+    // The lookup edit's and the lookup combo's buttons are their own
+    // components, not the form's.
     if (auto* BtnEdit = dynamic_cast<TOvBtnDBEdit*>(Component))
       GiveDisabledImage(BtnEdit->F2Button());
+    else if (auto* BtnCombo = dynamic_cast<TOvBtnDBCombo*>(Component))
+      GiveDisabledImage(BtnCombo->F2Button());
     else if (auto* Speed = dynamic_cast<TSpeedButton*>(Component))
       GiveDisabledImage(Speed);
     else if (auto* Bit = dynamic_cast<TBitBtn*>(Component))
       GiveDisabledImage(Bit);
+    else if (auto* Panel = dynamic_cast<TSelectPanel*>(Component)) {
+      // Only the list part's buttons; the range's F2 buttons stay as they are.
+      GiveDisabledImage(Panel->btnList);
+      GiveDisabledImage(Panel->btnDelete);
+      GiveDisabledImage(Panel->btnClear);
+    }
   }
 }
 

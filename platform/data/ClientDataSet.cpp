@@ -212,7 +212,7 @@ void TClientDataSet::InternalOpen(TDataSetContent& Content) {
 TDataSetContent TClientDataSet::FetchFromProvider() {
   if (ProviderName_.empty()) DatabaseError("Missing data provider or data packet");
   if (RemoteServer_ == nullptr) DatabaseError("Provider '" + ProviderName_ + "' needs a remote server");
-  const Variant Server = RemoteServer_->AppServer();
+  const Variant Server = RemoteServer_->GetServer();
   IDispatch* AppServer = VarToDispatch(Server);
   if (AppServer == nullptr) DatabaseError("The remote server has no server object");
   TDispArgs Args{{ProviderName_}, {-1}, {0, true}, {0}, {""}, {Unassigned(), true}, {Unassigned(), true}};

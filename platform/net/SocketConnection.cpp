@@ -1,8 +1,11 @@
 #include "platform/net/SocketConnection.h"
 
 #include <mutex>
+#include <vector>
 
 #include "platform/core/Automation.h"
+#include "platform/core/SysUtils.h"
+#include "platform/net/ObjectBroker.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/WireFormat.h"
 #include "platform/rtti/Publish.h"
@@ -151,11 +154,15 @@ TANDREL_PUBLISH(TSocketConnection) {
   Info.Property("ServerName", &TSocketConnection::ServerName, &TSocketConnection::SetServerName);
   Info.Property("Timeout", &TSocketConnection::Timeout, &TSocketConnection::SetTimeout);
   Info.Property("SupportCallbacks", &TSocketConnection::SupportCallbacks, &TSocketConnection::SetSupportCallbacks);
+  Info.Property("ObjectBroker", &TSocketConnection::ObjectBroker, &TSocketConnection::SetObjectBroker);
 }
 
-TSocketConnection::TSocketConnection(TComponent* AOwner) : TComponent(AOwner) {}
+TSocketConnection::TSocketConnection(TComponent* AOwner) : TCustomRemoteServer(AOwner) {}
 
-TSocketConnection::~TSocketConnection() { Close(); }
+TSocketConnection::~TSocketConnection() {
+  SetObjectBroker(nullptr);
+  Close();
+}
 
 void TSocketConnection::CheckClosed(const char* What) const {
   if (Connected()) throw ESocketError(std::string("The ") + What + " cannot change while connected");
@@ -187,6 +194,18 @@ void TSocketConnection::SetSupportCallbacks(bool Value) {
   if (Value) throw ESocketError("Calls from the server back to the client are not supported");
 }
 
+void TSocketConnection::SetObjectBroker(TCustomObjectBroker* Value) {
+  if (Value == ObjectBroker_) return;
+  if (ObjectBroker_ != nullptr) ObjectBroker_->RemoveFreeNotification(this);
+  ObjectBroker_ = Value;
+  if (ObjectBroker_ != nullptr) ObjectBroker_->FreeNotification(this);
+}
+
+void TSocketConnection::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomRemoteServer::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == ObjectBroker_) ObjectBroker_ = nullptr;
+}
+
 bool TSocketConnection::Connected() const {
   if (Channel_) return Channel_->IsOpen();
   return VarIsDispatch(AppServer_);
@@ -203,9 +222,45 @@ void TSocketConnection::Open() {
   if (Connected()) return;
   Close();
   if (ServerName_.empty()) throw ESocketError("No server name is set for the connection");
-  const std::string Where = Address_ + ":" + std::to_string(Port_);
+  if (ObjectBroker_ == nullptr) {
+    OpenAt(Address_, Port_);
+    return;
+  }
+  // A simple broker runs out of servers (and raises) once each has failed;
+  // a computer offered twice in one open ends it as well.
+  std::vector<std::string> Tried;
+  std::string LastFailure;
+  for (;;) {
+    std::string Computer;
+    try {
+      Computer = ObjectBroker_->GetComputerForServer(ServerName_);
+    } catch (const ESocketError& E) {
+      if (LastFailure.empty()) throw;
+      throw ESocketError(E.Message() + "; the last failure: " + LastFailure);
+    }
+    for (const std::string& T : Tried)
+      if (SameText(T, Computer)) throw ESocketError(LastFailure);
+    Tried.push_back(Computer);
+    const int BrokerPort = ObjectBroker_->GetPortForComputer(Computer);
+    const int Port = BrokerPort > 0 ? BrokerPort : Port_;
+    try {
+      OpenAt(Computer, Port);
+    } catch (const ESocketError& E) {
+      LastFailure = E.Message();
+      ObjectBroker_->SetConnectStatus(Computer, false);
+      continue;
+    }
+    ObjectBroker_->SetConnectStatus(Computer, true);
+    Address_ = Computer;
+    Port_ = Port;
+    return;
+  }
+}
+
+void TSocketConnection::OpenAt(const std::string& Address, int Port) {
+  const std::string Where = Address + ":" + std::to_string(Port);
   const TDeadline Deadline = DeadlineAfter(Timeout_);
-  Channel_ = Handshake(ConnectTcp(Address_, Port_, Deadline), Where, ServerName_, Timeout_, Deadline);
+  Channel_ = Handshake(ConnectTcp(Address, Port, Deadline), Where, ServerName_, Timeout_, Deadline);
   AppServer_ = CreateAutoObject<TRemoteServer>(Channel_);
 }
 
@@ -216,6 +271,11 @@ void TSocketConnection::Close() {
 }
 
 Variant TSocketConnection::AppServer() const { return Connected() ? AppServer_ : Variant(); }
+
+Variant TSocketConnection::GetServer() {
+  Open();
+  return AppServer_;
+}
 
 void TSocketConnection::SetAppServer(const Variant& Server) {
   Close();

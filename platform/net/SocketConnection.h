@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/components/Component.h"
 #include "platform/core/Variant.h"
+#include "platform/data/RemoteServer.h"
 #include "platform/net/SocketIO.h"
 
 // A remote-data socket connection: the link of a form to an application
@@ -22,11 +22,19 @@
 //
 // An object created in this process can be handed over with SetAppServer
 // instead; the connection then counts as connected until Close.
+//
+// With an ObjectBroker, Open takes the address (and the port, when the
+// broker names one) from the broker, and tries the next server it offers
+// after a failure. As a remote server it feeds client data sets:
+//
+//   Cds->SetRemoteServer(Conn); Cds->SetProviderName("pvdConSave");
+//   Cds->Open();                               // connects when needed
 
 struct TClientChannel;
+class TCustomObjectBroker;
 
-class TSocketConnection : public TComponent {
-  TANDREL_CLASS(TSocketConnection, TComponent)
+class TSocketConnection : public TCustomRemoteServer {
+  TANDREL_CLASS(TSocketConnection, TCustomRemoteServer)
 
   explicit TSocketConnection(TComponent* AOwner);
   ~TSocketConnection() override;
@@ -44,6 +52,9 @@ class TSocketConnection : public TComponent {
   // ESocketError.
   bool SupportCallbacks() const { return false; }
   void SetSupportCallbacks(bool Value);
+  // Nil: the connection's own address and port are used.
+  TCustomObjectBroker* ObjectBroker() const { return ObjectBroker_; }
+  void SetObjectBroker(TCustomObjectBroker* Value);
 
   // A server object is held (remote, and its connection still up, or local).
   bool Connected() const;
@@ -57,12 +68,19 @@ class TSocketConnection : public TComponent {
 
   // The server object; empty when not connected.
   Variant AppServer() const;
+  // The server object for a client data set: opens the connection first
+  // when needed (raising as Open does).
+  Variant GetServer() override;
   // Takes an automation object of this process as the server object (any
   // connection is closed first).
   void SetAppServer(const Variant& Server);
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   void CheckClosed(const char* What) const;
+  void OpenAt(const std::string& Address, int Port);
 
   std::string Address_;
   int Port_ = 211;
@@ -70,4 +88,5 @@ class TSocketConnection : public TComponent {
   int Timeout_ = 30000;
   std::shared_ptr<TClientChannel> Channel_;
   Variant AppServer_;
+  TCustomObjectBroker* ObjectBroker_ = nullptr;
 };

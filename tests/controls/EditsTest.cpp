@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/GSpeedButton.h"
+#include "controls/OvBtnDBCombo.h"
 #include "controls/OvEdit.h"
 #include "controls/OvSpinEdit.h"
 #include "platform/ui/Keys.h"
@@ -114,13 +115,15 @@ TYPED_TEST(LabelledEditTest, TheLabelsAcceleratorFocusesTheEdit) {
   EXPECT_TRUE(this->Edit->Focused());
 }
 
+// The lookup edit and the lookup combo carry their button alike.
+template <class T>
 class BtnDBEditTest : public ::testing::Test {
  public:
   void SetUp() override { Edit->SetBounds(105, 25, 132, 21); }
 
   TShownForm<> Host;
   TEdit* Other = Host.Form->Add<TEdit>();
-  TOvBtnDBEdit* Edit = Host.Form->Add<TOvBtnDBEdit>();
+  T* Edit = Host.Form->template Add<T>();
   int Dialogs = 0;
   void Dialog(TObject* Sender) {
     EXPECT_EQ(Sender, Edit);
@@ -128,57 +131,60 @@ class BtnDBEditTest : public ::testing::Test {
   }
 };
 
-TEST_F(BtnDBEditTest, OwnsAFlatLookupButtonSquareAtItsRight) {
-  TGSpeedButton* Button = Edit->F2Button();
+using LookupButtonHosts = ::testing::Types<TOvBtnDBEdit, TOvBtnDBCombo>;
+TYPED_TEST_SUITE(BtnDBEditTest, LookupButtonHosts);
+
+TYPED_TEST(BtnDBEditTest, OwnsAFlatLookupButtonSquareAtItsRight) {
+  TGSpeedButton* Button = this->Edit->F2Button();
   ASSERT_NE(Button, nullptr);
   EXPECT_EQ(Button->Name(), "F2Button");
-  EXPECT_EQ(Button->Owner(), Edit);
+  EXPECT_EQ(Button->Owner(), this->Edit);
   EXPECT_TRUE(Button->Flat());
   EXPECT_EQ(Button->GlyphIndex(), BmpLookup);
-  EXPECT_EQ(Edit->GlyphIndex(), BmpLookup);
-  EXPECT_EQ(Edit->ButtonSpacing(), 2);
+  EXPECT_EQ(this->Edit->GlyphIndex(), BmpLookup);
+  EXPECT_EQ(this->Edit->ButtonSpacing(), 2);
   EXPECT_EQ(Button->BoundsRect(), Bounds(239, 25, 21, 21));
 
-  Edit->SetButtonSpacing(6);
+  this->Edit->SetButtonSpacing(6);
   EXPECT_EQ(Button->BoundsRect(), Bounds(243, 25, 21, 21));
-  Edit->SetBounds(10, 40, 100, 24);
+  this->Edit->SetBounds(10, 40, 100, 24);
   EXPECT_EQ(Button->BoundsRect(), Bounds(116, 40, 24, 24));
 
-  Edit->SetGlyphIndex(BmpDate);
+  this->Edit->SetGlyphIndex(BmpDate);
   EXPECT_EQ(Button->GlyphIndex(), BmpDate);
-  Edit->SetButtonHint("[F2]单号信息查询");
+  this->Edit->SetButtonHint("[F2]单号信息查询");
   EXPECT_EQ(Button->Hint(), "[F2]单号信息查询");
-  EXPECT_EQ(Edit->ButtonHint(), "[F2]单号信息查询");
+  EXPECT_EQ(this->Edit->ButtonHint(), "[F2]单号信息查询");
 
-  auto* Panel = Host.Form->Add<TPanel>();
-  Edit->SetParent(Panel);
-  Edit->SetEnabled(false);
-  Edit->SetVisible(false);
+  auto* Panel = this->Host.Form->template Add<TPanel>();
+  this->Edit->SetParent(Panel);
+  this->Edit->SetEnabled(false);
+  this->Edit->SetVisible(false);
   EXPECT_EQ(Button->Parent(), Panel);
   EXPECT_FALSE(Button->Enabled());
   EXPECT_FALSE(Button->Visible());
 
   Button->Free();
-  EXPECT_EQ(Edit->F2Button(), nullptr);
-  Edit->SetBounds(0, 0, 50, 20);
-  Edit->SetGlyphIndex(BmpLookup);
-  EXPECT_EQ(Edit->ButtonHint(), "");
+  EXPECT_EQ(this->Edit->F2Button(), nullptr);
+  this->Edit->SetBounds(0, 0, 50, 20);
+  this->Edit->SetGlyphIndex(BmpLookup);
+  EXPECT_EQ(this->Edit->ButtonHint(), "");
 }
 
-TEST_F(BtnDBEditTest, AClickOnTheButtonAsksTheFormForTheEditsLookup) {
-  Other->SetFocus();
-  THeadlessDriver::Click(Edit->F2Button());
-  EXPECT_TRUE(Edit->Focused());
-  EXPECT_EQ(Host.Form->Lookups, (std::vector<TLookupRequest>{{Edit, 0}}));
+TYPED_TEST(BtnDBEditTest, AClickOnTheButtonAsksTheFormForTheEditsLookup) {
+  this->Other->SetFocus();
+  THeadlessDriver::Click(this->Edit->F2Button());
+  EXPECT_TRUE(this->Edit->Focused());
+  EXPECT_EQ(this->Host.Form->Lookups, (std::vector<TLookupRequest>{{this->Edit, 0}}));
 }
 
-TEST_F(BtnDBEditTest, AnOnDialogHandlerTakesTheClickInstead) {
-  Edit->OnDialog = TNotifyEvent::Of<&BtnDBEditTest::Dialog>(this);
-  Other->SetFocus();
-  THeadlessDriver::Click(Edit->F2Button());
-  EXPECT_EQ(Dialogs, 1);
-  EXPECT_TRUE(Other->Focused());
-  EXPECT_TRUE(Host.Form->Lookups.empty());
+TYPED_TEST(BtnDBEditTest, AnOnDialogHandlerTakesTheClickInstead) {
+  this->Edit->OnDialog = TNotifyEvent::Of<&BtnDBEditTest<TypeParam>::Dialog>(this);
+  this->Other->SetFocus();
+  THeadlessDriver::Click(this->Edit->F2Button());
+  EXPECT_EQ(this->Dialogs, 1);
+  EXPECT_TRUE(this->Other->Focused());
+  EXPECT_TRUE(this->Host.Form->Lookups.empty());
 }
 
 class OvSpinEditTest : public ::testing::Test {

@@ -29,7 +29,7 @@ class TFakeAppServer : public IDispatch {
 class TFakeRemoteServer : public TCustomRemoteServer {
  public:
   explicit TFakeRemoteServer(TFakeAppServer* Server) : TCustomRemoteServer(nullptr), Server_(Server) {}
-  Variant AppServer() override { return Variant(static_cast<IDispatch*>(Server_)); }
+  Variant GetServer() override { return Variant(static_cast<IDispatch*>(Server_)); }
 
  private:
   TFakeAppServer* Server_;

@@ -9,6 +9,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
 #include "platform/graphics/ImageList.h"
+#include "platform/net/ObjectBroker.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/net/SocketDispatcher.h"
 #include "platform/ui/Buttons.h"
@@ -55,7 +56,15 @@ TEST_F(BaseGeneTest, ResourceHoldsTheDesignedComponents) {
   EXPECT_TRUE(Form->N7->Checked());
   EXPECT_EQ(Form->N10->Caption(), "详细信息(&D)");
   EXPECT_EQ(Form->ClientDataSet1->ProviderName(), "pvdConSave");
+  EXPECT_EQ(Form->ClientDataSet1->RemoteServer(), Form->MainMidas);
   EXPECT_EQ(Form->ClientDataSet1->IndexName(), "Index1");
+  ASSERT_NE(Form->ClientDataSet1->IndexDefs()->FindIndex("Index1"), nullptr);
+  EXPECT_EQ(Form->ClientDataSet1->IndexDefs()->FindIndex("Index1")->Fields(), "NCONDITION;CREATOR;PROGRAMME");
+  EXPECT_FALSE(Form->ClientDataSet1->Active());
+  ASSERT_NE(Form->ObjBroker, nullptr);
+  EXPECT_EQ(Form->ObjBroker->Servers()->Count(), 0);
+  EXPECT_FALSE(Form->ObjBroker->LoadBalanced());
+  EXPECT_EQ(Form->MainMidas->ObjectBroker(), nullptr);
   EXPECT_EQ(Form->ImageList1->Width(), 18);
   EXPECT_EQ(Form->ImageList2->Width(), 24);
   EXPECT_EQ(Form->pnlCondition->Width(), 151);
@@ -206,7 +215,11 @@ TEST_F(BaseGeneTest, ConnectsToALoopbackServer) {
   Server.Open("127.0.0.1", 0);
   UseServer("localhost", Server.Port());
   NewForm();
+  // The configured server is used, not a broker's list of servers that are down.
+  Form->ObjBroker->Servers()->AddServer("127.0.0.1", 1);
+  Form->MainMidas->SetObjectBroker(Form->ObjBroker);
   ASSERT_TRUE(Form->Initialize(HostParams(5)));
+  EXPECT_EQ(Form->MainMidas->ObjectBroker(), nullptr);
   EXPECT_FALSE(Form->LocalServer);
   EXPECT_EQ(Form->MainMidas->Address(), "localhost");
   EXPECT_EQ(Form->MainMidas->Port(), Server.Port());

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "controls/GSpeedButton.h"
+#include "controls/OvBtnDBCombo.h"
 #include "controls/OvEdit.h"
 #include "framework/OVForm.h"
 #include "language/CodeConverter.h"
@@ -107,6 +108,9 @@ class OVFormTest : public TFrameworkConfiguration {
       TBitmap G3(4, 4);
       FillGlyph(G3, {{2, 2, clBlack}});
       Lookup->F2Button()->SetGlyph(&G3);
+      auto* LookupCombo = new TOvBtnDBCombo(Form);
+      LookupCombo->SetName("cboLookup");
+      LookupCombo->F2Button()->SetGlyph(&G3);
       auto* Edit = new TEdit(Form);
       Edit->SetName("edCode");
       Edit->SetParent(Form);
@@ -145,6 +149,9 @@ TEST_F(OVFormTest, OnlyOneImageGlyphsGetTheDisabledImage) {
   auto* Lookup = static_cast<TOvBtnDBEdit*>(Form->FindComponent("edLookup"));
   EXPECT_EQ(Lookup->F2Button()->NumGlyphs(), 2);
   EXPECT_EQ(Lookup->F2Button()->Glyph()->Width(), 8);
+  auto* LookupCombo = static_cast<TOvBtnDBCombo*>(Form->FindComponent("cboLookup"));
+  EXPECT_EQ(LookupCombo->F2Button()->NumGlyphs(), 2);
+  EXPECT_EQ(LookupCombo->F2Button()->Glyph()->Width(), 8);
 }
 
 TEST_F(OVFormTest, FontsFollowTheUICodePage) {

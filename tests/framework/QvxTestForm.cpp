@@ -1,5 +1,6 @@
 #include "tests/framework/QvxTestForm.h"
 
+#include "controls/SelectPanel.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Edit.h"
@@ -10,6 +11,7 @@ TANDREL_PUBLISH(TfrmQvxTest) {
   Info.Field("meNote", &TfrmQvxTest::meNote);
   Info.Field("grdLines", &TfrmQvxTest::grdLines);
   Info.Field("edLast", &TfrmQvxTest::edLast);
+  Info.Field("spCode", &TfrmQvxTest::spCode);
   Info.Method<&TfrmQvxTest::TestOkClick>("TestOkClick");
 }
 

@@ -10,6 +10,7 @@
 #include "framework/BaseGene.h"
 
 class TEdit;
+class TSelectPanel;
 class TMemo;
 class TStringGrid;
 
@@ -25,6 +26,7 @@ class TfrmQvxTest : public TfrmBaseGene {
   TMemo* meNote = nullptr;
   TStringGrid* grdLines = nullptr;
   TEdit* edLast = nullptr;
+  TSelectPanel* spCode = nullptr;
 
   std::vector<std::string> Log;
   // What ApplyHostValues answers.

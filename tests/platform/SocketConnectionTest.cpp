@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "platform/core/Automation.h"
+#include "platform/data/ClientDataSet.h"
+#include "platform/data/DataPacket.h"
+#include "platform/data/Fields.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/SocketDispatcher.h"
 #include "platform/net/WireFormat.h"
@@ -40,6 +43,13 @@ class TEchoServer : public TAutoObject {
     });
     RegisterMethod("Id", [this](TDispArgs&) { return Variant(Id_); });
     RegisterMethod("Self", [this](TDispArgs&) { return Variant(static_cast<IDispatch*>(this)); });
+    // The one provider: two saved sets, the records counted back by reference.
+    RegisterMethod("AS_GetRecords", [](TDispArgs& A) {
+      if (VarToStr(Arg(A, 0)) != "pvdConSave") throw EConvertError("no provider " + VarToStr(Arg(A, 0)));
+      Arg(A, 2) = 2;
+      return MakeDataPacket({{"NCONDITION", ftString, 20}, {"CREATOR", ftString, 20}, {"PROGRAMME", ftString, 20}},
+                            {{"weekly", "U01", "QVXB27"}, {"daily", "U01", "QVXB27"}});
+    });
   }
 
  private:
@@ -373,3 +383,50 @@ TEST_F(SocketConnectionTest, ClosingEitherSideEndsTheConnection) {
   }
   EXPECT_FALSE(Conn->Connected());
 }
+
+namespace {
+
+TEST_F(SocketConnectionTest, AClientDataSetConnectsWhenNeededAndGetsTheProvidersRecords) {
+  TSocketConnection Conn(nullptr);
+  Conn.SetAddress("127.0.0.1");
+  Conn.SetPort(Server_.Port());
+  Conn.SetServerName(EchoName);
+  Conn.SetTimeout(2000);
+  TClientDataSet Cds(nullptr);
+  Cds.SetRemoteServer(&Conn);
+  Cds.SetProviderName("pvdConSave");
+  Cds.IndexDefs()->AddIndexDef("Index1", "NCONDITION;CREATOR;PROGRAMME");
+  Cds.SetIndexName("Index1");
+  // The connection's own view stays as it was: not connected, no object.
+  EXPECT_TRUE(VarIsEmpty(Conn.AppServer()));
+  Cds.Open();
+  EXPECT_TRUE(Conn.Connected());
+  ASSERT_EQ(Cds.RecordCount(), 2);
+  Cds.First();
+  EXPECT_EQ(Cds.FieldByName("NCONDITION")->AsString(), "daily");
+  EXPECT_TRUE(Cds.FindKey({"weekly", "U01"}));
+
+  // A provider the server does not have is the server's failure.
+  Cds.Close();
+  Cds.SetProviderName("pvdOther");
+  EXPECT_THROW(Cds.Open(), EOleException);
+}
+
+TEST_F(SocketConnectionTest, AClientDataSetOnAnUnreachableServerGetsTheConnectionsReason) {
+  TSocketConnection Conn(nullptr);
+  Conn.SetAddress("127.0.0.1");
+  Conn.SetPort(Server_.Port());
+  Conn.SetServerName("Test.Missing");
+  TClientDataSet Cds(nullptr);
+  Cds.SetRemoteServer(&Conn);
+  Cds.SetProviderName("pvdConSave");
+  try {
+    Cds.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const ESocketError& E) {
+    EXPECT_NE(E.Message().find("Test.Missing"), std::string::npos) << E.Message();
+  }
+  EXPECT_FALSE(Cds.Active());
+}
+
+}  // namespace

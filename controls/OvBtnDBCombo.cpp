@@ -1,0 +1,7 @@
+#include "controls/OvBtnDBCombo.h"
+
+#include "controls/PublishLookupButton.h"
+
+TANDREL_PUBLISH(TOvBtnDBCombo) { PublishLookupButtonProperties(Info); }
+
+TOvBtnDBCombo::TOvBtnDBCombo(TComponent* AOwner) : TLookupButtonHost<TDBComboBox>(AOwner) {}
