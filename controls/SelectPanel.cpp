@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <set>
 
 #include "controls/F2Button.h"
 #include "controls/F2Lookup.h"
@@ -802,15 +803,13 @@ void TSelectPanel::RemoveDuplicates() {
   };
   TListItems* Rows = ListBox->Items();
   // Against every earlier row: case-insensitive sorting can put a
-  // different-cased row between two equal ones.
-  for (int I = Rows->Count() - 1; I >= 1; --I) {
-    std::string Caption = Key(Rows->Item(I));
-    for (int J = 0; J < I; ++J)
-      if (Key(Rows->Item(J)) == Caption) {
-        Rows->Item(I)->Delete();
-        break;
-      }
-  }
+  // different-cased row between two equal ones. The keys seen are kept in
+  // a set, as every added row runs this over the whole list.
+  std::set<std::string> Seen;
+  std::vector<int> Repeated;
+  for (int I = 0; I < Rows->Count(); ++I)
+    if (!Seen.insert(Key(Rows->Item(I))).second) Repeated.push_back(I);
+  for (auto It = Repeated.rbegin(); It != Repeated.rend(); ++It) Rows->Item(*It)->Delete();
 }
 
 void TSelectPanel::ClearList() { ListBox->Items()->Clear(); }
