@@ -59,9 +59,9 @@ bool AllDigits(const std::string& S) {
 }
 
 // A number text of a float range, tidied: the whole part and the fraction
-// without the blanks a mask leaves. The sign of "-0.5" and the leading zeros
-// of the fraction ("1.05") stay, which reading the fraction as a whole
-// number would lose.
+// without the blanks a mask leaves. The sign of "-0.5", the leading zeros
+// of the fraction ("1.05") and whole parts too long for a 64-bit number
+// stay, which reading the parts as whole numbers would lose.
 std::string TidyFloatText(const std::string& Text) {
   size_t Dot = Text.find('.');
   if (Dot == std::string::npos) return Text;
@@ -70,6 +70,9 @@ std::string TidyFloatText(const std::string& Text) {
   int64_t WholeValue = StrToInt64Def(Whole, 0);
   std::string WholeText = IntToStr(WholeValue);
   if (WholeValue == 0 && !Whole.empty() && Whole[0] == '-') WholeText = "-0";
+  bool Signed = !Whole.empty() && (Whole[0] == '-' || Whole[0] == '+');
+  if (int64_t Unused = 0; !TryStrToInt64(Whole, Unused) && AllDigits(Signed ? Whole.substr(1) : Whole))
+    WholeText = (Whole[0] == '-' ? "-" : "") + Whole.substr(Signed ? 1 : 0);
   std::string FractionText = AllDigits(Fraction) ? Fraction : IntToStr(StrToInt64Def(Fraction, 0));
   return WholeText + "." + FractionText;
 }

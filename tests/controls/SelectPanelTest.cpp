@@ -235,6 +235,8 @@ TEST_F(SelectPanelTest, LeavingThePanelPutsTheSmallerValueFirstByValueType) {
       {"floats", vt_Float, dt_NoneCare, "1.05", "0.5", "0.5", "1.05"},
       {"float parts tidied, sign kept", vt_Float, dt_NoneCare, " 2. 5", "-0.5", "-0.5", "2.5"},
       {"float without point", vt_Float, dt_NoneCare, "7", "2.5", "2.5", "7"},
+      {"float too long for a whole number", vt_Float, dt_NoneCare, "123456789012345678901234.5", "-99999999999999999999.25",
+       "-99999999999999999999.25", "123456789012345678901234.5"},
       {"other masks never", vt_OtherMask, dt_NoneCare, "b", "a", "b", "a"},
       {"one text empty", vt_String, dt_NoneCare, "b", "", "b", ""},
   };
