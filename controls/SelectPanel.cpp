@@ -533,7 +533,9 @@ void TSelectPanel::SetGlyphIndex(int Value) {
   bool Failed = false;
   try {
     btnBegin->SetGlyphIndex(Value);
-    Failed = Value > 0 && Value <= GetMaxBmpID() && (btnBegin->Glyph() == nullptr || btnBegin->Glyph()->Empty());
+    // Only 0 and numbers above the library's highest mean no picture; any
+    // other number without one (a negative one too) failed to load.
+    Failed = Value != 0 && Value <= GetMaxBmpID() && (btnBegin->Glyph() == nullptr || btnBegin->Glyph()->Empty());
     if (!Failed) {
       btnFinal->SetGlyphIndex(btnBegin->GlyphIndex());
       btnList->SetGlyphIndex(btnBegin->GlyphIndex());

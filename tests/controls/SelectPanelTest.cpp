@@ -737,13 +737,18 @@ TEST_F(SelectPanelTest, GlyphIndexGoesToTheThreeLookupButtonsAndFallsBackToZero)
   EXPECT_EQ(Panel->GlyphIndex(), BmpDate);
   EXPECT_EQ(Panel->btnFinal->GlyphIndex(), BmpDate);
   EXPECT_EQ(Panel->btnList->GlyphIndex(), BmpDate);
-  const int Missing = 20;  // below the library's highest, without a picture
-  Panel->SetGlyphIndex(Missing);
-  EXPECT_EQ(THeadlessDriver::Dialogs().size(), 1u) << "the button reports it";
-  EXPECT_EQ(Panel->GlyphIndex(), BmpDate);
-  for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(Panel->btnBegin),
-                                static_cast<TGSpeedButton*>(Panel->btnFinal), static_cast<TGSpeedButton*>(Panel->btnList)})
-    EXPECT_EQ(Button->GlyphIndex(), 0) << Button->Name();
+  // 20 lies below the library's highest without a picture; no picture has a negative number.
+  for (int Missing : {20, -5}) {
+    Panel->SetGlyphIndex(BmpDate);
+    size_t Shown = THeadlessDriver::Dialogs().size();
+    Panel->SetGlyphIndex(Missing);
+    EXPECT_EQ(THeadlessDriver::Dialogs().size(), Shown + 1) << Missing << ": the button reports it once";
+    EXPECT_EQ(Panel->GlyphIndex(), BmpDate) << Missing;
+    for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(Panel->btnBegin),
+                                  static_cast<TGSpeedButton*>(Panel->btnFinal),
+                                  static_cast<TGSpeedButton*>(Panel->btnList)})
+      EXPECT_EQ(Button->GlyphIndex(), 0) << Missing << " " << Button->Name();
+  }
   EXPECT_EQ(Panel->btnDelete->GlyphIndex(), BmpDelete);
 }
 
