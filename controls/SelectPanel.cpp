@@ -456,9 +456,12 @@ void TSelectPanel::SetBeginWords(TStrings* Value) { AssignWords(*BeginWords_, Va
 void TSelectPanel::SetFinalWords(TStrings* Value) { AssignWords(*FinalWords_, Value, lblFinal); }
 
 void TSelectPanel::AssignWords(TStringList& Words, TStrings* Value, TCustomLabel* Label) {
+  // Taken first: Value may be the list itself.
+  std::vector<std::string> Kept;
+  for (int I = 0; Value != nullptr && I < Value->Count() && I < 2; ++I) Kept.push_back(Value->Strings(I));
   Words.BeginUpdate();
   Words.Clear();
-  for (int I = 0; Value != nullptr && I < Value->Count() && I < 2; ++I) Words.Add(Value->Strings(I));
+  for (const std::string& Word : Kept) Words.Add(Word);
   Words.EndUpdate();
   Label->SetCaption(WordAt(Words, Style_ == sp_UserChoice ? 1 : 0));
   LayoutParts();

@@ -708,6 +708,8 @@ TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
   Panel->SetBeginWords(&Words);
   EXPECT_EQ(Panel->BeginWords()->Count(), 2);
   EXPECT_EQ(Panel->lblBegin->Caption(), "从");
+  Panel->SetBeginWords(Panel->BeginWords());
+  EXPECT_EQ(Panel->BeginWords()->Text(), "从\r\n自\r\n") << "a list given itself keeps its words";
   Panel->SetUseVertical(true);
   EXPECT_EQ(Panel->lblBegin->Caption(), "自");
   // One word stands in every layout; none leaves the label empty.
