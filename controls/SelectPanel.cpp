@@ -265,6 +265,7 @@ TSelectPanel::TSelectPanel(TComponent* AOwner)
   BeginWords_->OnChange = [this](TStrings*) { WordsChanged(); };
   FinalWords_->OnChange = [this](TStrings*) { WordsChanged(); };
   ChildHints_->OnChange = [this](TStrings*) { ApplyHints(); };
+  ColumnCaptions_->OnChange = [this](TStrings*) { ApplyColumnCaptions(); };
   ApplyHints();
   Building_ = false;
   ShowParts(Style_);
@@ -277,6 +278,7 @@ TSelectPanel::~TSelectPanel() {
   BeginWords_->OnChange = nullptr;
   FinalWords_->OnChange = nullptr;
   ChildHints_->OnChange = nullptr;
+  ColumnCaptions_->OnChange = nullptr;
   ListBox->OnSelectItem = {};
   ListBox->OnChange = {};
   ListBox->OnChanging = {};
@@ -477,9 +479,11 @@ void TSelectPanel::WordsChanged() { LayoutParts(); }
 
 void TSelectPanel::SetChildHints(TStrings* Value) { ChildHints_->Assign(Value); }
 
+void TSelectPanel::SetColumnCaptions(TStrings* Value) { ColumnCaptions_->Assign(Value); }
+
 // Each caption names the column of its index; missing columns are added.
-void TSelectPanel::SetColumnCaptions(TStrings* Value) {
-  ColumnCaptions_->Assign(Value);
+// Also when a resource fills the list in place.
+void TSelectPanel::ApplyColumnCaptions() {
   for (int I = 0; I < ColumnCaptions_->Count(); ++I) {
     TListColumn* Column = I < ListBox->Columns()->Count() ? ListBox->Column(I) : ListBox->Columns()->Add();
     Column->SetCaption(ColumnCaptions_->Strings(I));

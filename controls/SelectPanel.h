@@ -224,6 +224,7 @@ class TSelectPanel : public TGroupBox {
   void ModeSwitch();
   bool Loading() const;
   void ApplyHints();
+  void ApplyColumnCaptions();
   void WordsChanged();
   // The entry of a words list a layout shows.
   std::string WordAt(const TStringList& Words, int Index) const;

@@ -807,6 +807,9 @@ TEST_F(SelectPanelTest, AStoredShapeIsNotExchangedWhileAResourceIsRead) {
                     "    UserChoice = False\n"
                     "    ValueType = vt_Date\n"
                     "    CheckDuplicate = cd_CaseInsensitive\n"
+                    "    ColumnCaptions.Strings = (\n"
+                    "      '单号'\n"
+                    "      '名称')\n"
                     "  end\n"
                     "  object spVertical: TSelectPanel\n"
                     "    Width = 200\n"
@@ -829,6 +832,8 @@ TEST_F(SelectPanelTest, AStoredShapeIsNotExchangedWhileAResourceIsRead) {
   EXPECT_EQ(Stored->ValueType(), vt_Date);
   EXPECT_TRUE(Stored->SortListBox());
   EXPECT_EQ(Stored->Caption(), "选择订单单号");
+  ASSERT_EQ(Stored->Columns()->Count(), 2) << "stored column captions name the columns";
+  EXPECT_EQ(Stored->ListBox->Column(1)->Caption(), "名称");
   auto* Vertical = dynamic_cast<TSelectPanel*>(Host.Form->FindComponent("spVertical"));
   ASSERT_NE(Vertical, nullptr);
   EXPECT_TRUE(Vertical->UseVertical());
