@@ -753,6 +753,15 @@ void TSelectPanel::TypeClick(TObject* /*Sender*/) {
   if (Style_ == sp_UserChoice) ModeSwitch();
 }
 
+// The box's accelerator toggles it without a click; the shown input and
+// the saved value text would otherwise disagree with it.
+bool TSelectPanel::DialogChar(char32_t Key) {
+  bool Checked = chkType->Checked();
+  bool Handled = TGroupBox::DialogChar(Key);
+  if (Style_ == sp_UserChoice && chkType->Checked() != Checked) ModeSwitch();
+  return Handled;
+}
+
 void TSelectPanel::ModeSwitch() {
   UserChoice_ = chkType->Checked();
   UserChoiceFrame();

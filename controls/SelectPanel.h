@@ -207,6 +207,8 @@ class TSelectPanel : public TGroupBox {
   void BoundsChanged() override;
   void FontChanged() override;
   void Loaded() override;
+  // chkType's accelerator switches the mode as a click does.
+  bool DialogChar(char32_t Key) override;
 
  private:
   void CreateParts();

@@ -700,6 +700,15 @@ TEST_F(SelectPanelTest, TheCheckBoxSwitchesBetweenRangeAndListInUserChoice) {
   Panel->SetUserChoice(true);
   EXPECT_TRUE(Panel->pnRange->Visible());
   EXPECT_EQ(Probe.Log.size(), 2u);
+
+  // The box's accelerator switches as a click does.
+  Panel->SetHintWord("区间(&R)");
+  THeadlessDriver::PressKey('R', {ssAlt});
+  EXPECT_FALSE(Panel->chkType->Checked());
+  EXPECT_FALSE(Panel->UserChoice());
+  EXPECT_TRUE(Panel->pnList->Visible());
+  EXPECT_EQ(Panel->ValueText(), "sp_UserChoice\x03" "False\x03");
+  EXPECT_EQ(Probe.Log.size(), 3u);
 }
 
 TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
