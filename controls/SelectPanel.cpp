@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <set>
 
 #include "controls/F2Button.h"
 #include "controls/F2Lookup.h"
@@ -58,9 +59,9 @@ bool AllDigits(const std::string& S) {
 }
 
 // A number text of a float range, tidied: the whole part and the fraction
-// without the blanks a mask leaves. The sign of "-0.5" and the leading zeros
-// of the fraction ("1.05") stay, which reading the fraction as a whole
-// number would lose.
+// without the blanks a mask leaves. The sign of "-0.5", the leading zeros
+// of the fraction ("1.05") and whole parts too long for a 64-bit number
+// stay, which reading the parts as whole numbers would lose.
 std::string TidyFloatText(const std::string& Text) {
   size_t Dot = Text.find('.');
   if (Dot == std::string::npos) return Text;
@@ -69,6 +70,9 @@ std::string TidyFloatText(const std::string& Text) {
   int64_t WholeValue = StrToInt64Def(Whole, 0);
   std::string WholeText = IntToStr(WholeValue);
   if (WholeValue == 0 && !Whole.empty() && Whole[0] == '-') WholeText = "-0";
+  bool Signed = !Whole.empty() && (Whole[0] == '-' || Whole[0] == '+');
+  if (int64_t Unused = 0; !TryStrToInt64(Whole, Unused) && AllDigits(Signed ? Whole.substr(1) : Whole))
+    WholeText = (Whole[0] == '-' ? "-" : "") + Whole.substr(Signed ? 1 : 0);
   std::string FractionText = AllDigits(Fraction) ? Fraction : IntToStr(StrToInt64Def(Fraction, 0));
   return WholeText + "." + FractionText;
 }
@@ -261,6 +265,7 @@ TSelectPanel::TSelectPanel(TComponent* AOwner)
   BeginWords_->OnChange = [this](TStrings*) { WordsChanged(); };
   FinalWords_->OnChange = [this](TStrings*) { WordsChanged(); };
   ChildHints_->OnChange = [this](TStrings*) { ApplyHints(); };
+  ColumnCaptions_->OnChange = [this](TStrings*) { ApplyColumnCaptions(); };
   ApplyHints();
   Building_ = false;
   ShowParts(Style_);
@@ -273,6 +278,7 @@ TSelectPanel::~TSelectPanel() {
   BeginWords_->OnChange = nullptr;
   FinalWords_->OnChange = nullptr;
   ChildHints_->OnChange = nullptr;
+  ColumnCaptions_->OnChange = nullptr;
   ListBox->OnSelectItem = {};
   ListBox->OnChange = {};
   ListBox->OnChanging = {};
@@ -452,9 +458,12 @@ void TSelectPanel::SetBeginWords(TStrings* Value) { AssignWords(*BeginWords_, Va
 void TSelectPanel::SetFinalWords(TStrings* Value) { AssignWords(*FinalWords_, Value, lblFinal); }
 
 void TSelectPanel::AssignWords(TStringList& Words, TStrings* Value, TCustomLabel* Label) {
+  // Taken first: Value may be the list itself.
+  std::vector<std::string> Kept;
+  for (int I = 0; Value != nullptr && I < Value->Count() && I < 2; ++I) Kept.push_back(Value->Strings(I));
   Words.BeginUpdate();
   Words.Clear();
-  for (int I = 0; Value != nullptr && I < Value->Count() && I < 2; ++I) Words.Add(Value->Strings(I));
+  for (const std::string& Word : Kept) Words.Add(Word);
   Words.EndUpdate();
   Label->SetCaption(WordAt(Words, Style_ == sp_UserChoice ? 1 : 0));
   LayoutParts();
@@ -470,9 +479,11 @@ void TSelectPanel::WordsChanged() { LayoutParts(); }
 
 void TSelectPanel::SetChildHints(TStrings* Value) { ChildHints_->Assign(Value); }
 
+void TSelectPanel::SetColumnCaptions(TStrings* Value) { ColumnCaptions_->Assign(Value); }
+
 // Each caption names the column of its index; missing columns are added.
-void TSelectPanel::SetColumnCaptions(TStrings* Value) {
-  ColumnCaptions_->Assign(Value);
+// Also when a resource fills the list in place.
+void TSelectPanel::ApplyColumnCaptions() {
   for (int I = 0; I < ColumnCaptions_->Count(); ++I) {
     TListColumn* Column = I < ListBox->Columns()->Count() ? ListBox->Column(I) : ListBox->Columns()->Add();
     Column->SetCaption(ColumnCaptions_->Strings(I));
@@ -529,7 +540,9 @@ void TSelectPanel::SetGlyphIndex(int Value) {
   bool Failed = false;
   try {
     btnBegin->SetGlyphIndex(Value);
-    Failed = Value > 0 && Value <= GetMaxBmpID() && (btnBegin->Glyph() == nullptr || btnBegin->Glyph()->Empty());
+    // Only 0 and numbers above the library's highest mean no picture; any
+    // other number without one (a negative one too) failed to load.
+    Failed = Value != 0 && Value <= GetMaxBmpID() && (btnBegin->Glyph() == nullptr || btnBegin->Glyph()->Empty());
     if (!Failed) {
       btnFinal->SetGlyphIndex(btnBegin->GlyphIndex());
       btnList->SetGlyphIndex(btnBegin->GlyphIndex());
@@ -740,6 +753,15 @@ void TSelectPanel::TypeClick(TObject* /*Sender*/) {
   if (Style_ == sp_UserChoice) ModeSwitch();
 }
 
+// The box's accelerator toggles it without a click; the shown input and
+// the saved value text would otherwise disagree with it.
+bool TSelectPanel::DialogChar(char32_t Key) {
+  bool Checked = chkType->Checked();
+  bool Handled = TGroupBox::DialogChar(Key);
+  if (Style_ == sp_UserChoice && chkType->Checked() != Checked) ModeSwitch();
+  return Handled;
+}
+
 void TSelectPanel::ModeSwitch() {
   UserChoice_ = chkType->Checked();
   UserChoiceFrame();
@@ -802,15 +824,13 @@ void TSelectPanel::RemoveDuplicates() {
   };
   TListItems* Rows = ListBox->Items();
   // Against every earlier row: case-insensitive sorting can put a
-  // different-cased row between two equal ones.
-  for (int I = Rows->Count() - 1; I >= 1; --I) {
-    std::string Caption = Key(Rows->Item(I));
-    for (int J = 0; J < I; ++J)
-      if (Key(Rows->Item(J)) == Caption) {
-        Rows->Item(I)->Delete();
-        break;
-      }
-  }
+  // different-cased row between two equal ones. The keys seen are kept in
+  // a set, as every added row runs this over the whole list.
+  std::set<std::string> Seen;
+  std::vector<int> Repeated;
+  for (int I = 0; I < Rows->Count(); ++I)
+    if (!Seen.insert(Key(Rows->Item(I))).second) Repeated.push_back(I);
+  for (auto It = Repeated.rbegin(); It != Repeated.rend(); ++It) Rows->Item(*It)->Delete();
 }
 
 void TSelectPanel::ClearList() { ListBox->Items()->Clear(); }

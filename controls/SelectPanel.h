@@ -207,6 +207,8 @@ class TSelectPanel : public TGroupBox {
   void BoundsChanged() override;
   void FontChanged() override;
   void Loaded() override;
+  // chkType's accelerator switches the mode as a click does.
+  bool DialogChar(char32_t Key) override;
 
  private:
   void CreateParts();
@@ -224,6 +226,7 @@ class TSelectPanel : public TGroupBox {
   void ModeSwitch();
   bool Loading() const;
   void ApplyHints();
+  void ApplyColumnCaptions();
   void WordsChanged();
   // The entry of a words list a layout shows.
   std::string WordAt(const TStringList& Words, int Index) const;

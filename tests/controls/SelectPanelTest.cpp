@@ -235,6 +235,8 @@ TEST_F(SelectPanelTest, LeavingThePanelPutsTheSmallerValueFirstByValueType) {
       {"floats", vt_Float, dt_NoneCare, "1.05", "0.5", "0.5", "1.05"},
       {"float parts tidied, sign kept", vt_Float, dt_NoneCare, " 2. 5", "-0.5", "-0.5", "2.5"},
       {"float without point", vt_Float, dt_NoneCare, "7", "2.5", "2.5", "7"},
+      {"float too long for a whole number", vt_Float, dt_NoneCare, "123456789012345678901234.5", "-99999999999999999999.25",
+       "-99999999999999999999.25", "123456789012345678901234.5"},
       {"other masks never", vt_OtherMask, dt_NoneCare, "b", "a", "b", "a"},
       {"one text empty", vt_String, dt_NoneCare, "b", "", "b", ""},
   };
@@ -698,6 +700,15 @@ TEST_F(SelectPanelTest, TheCheckBoxSwitchesBetweenRangeAndListInUserChoice) {
   Panel->SetUserChoice(true);
   EXPECT_TRUE(Panel->pnRange->Visible());
   EXPECT_EQ(Probe.Log.size(), 2u);
+
+  // The box's accelerator switches as a click does.
+  Panel->SetHintWord("区间(&R)");
+  THeadlessDriver::PressKey('R', {ssAlt});
+  EXPECT_FALSE(Panel->chkType->Checked());
+  EXPECT_FALSE(Panel->UserChoice());
+  EXPECT_TRUE(Panel->pnList->Visible());
+  EXPECT_EQ(Panel->ValueText(), "sp_UserChoice\x03" "False\x03");
+  EXPECT_EQ(Probe.Log.size(), 3u);
 }
 
 TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
@@ -706,6 +717,8 @@ TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
   Panel->SetBeginWords(&Words);
   EXPECT_EQ(Panel->BeginWords()->Count(), 2);
   EXPECT_EQ(Panel->lblBegin->Caption(), "从");
+  Panel->SetBeginWords(Panel->BeginWords());
+  EXPECT_EQ(Panel->BeginWords()->Text(), "从\r\n自\r\n") << "a list given itself keeps its words";
   Panel->SetUseVertical(true);
   EXPECT_EQ(Panel->lblBegin->Caption(), "自");
   // One word stands in every layout; none leaves the label empty.
@@ -735,13 +748,18 @@ TEST_F(SelectPanelTest, GlyphIndexGoesToTheThreeLookupButtonsAndFallsBackToZero)
   EXPECT_EQ(Panel->GlyphIndex(), BmpDate);
   EXPECT_EQ(Panel->btnFinal->GlyphIndex(), BmpDate);
   EXPECT_EQ(Panel->btnList->GlyphIndex(), BmpDate);
-  const int Missing = 20;  // below the library's highest, without a picture
-  Panel->SetGlyphIndex(Missing);
-  EXPECT_EQ(THeadlessDriver::Dialogs().size(), 1u) << "the button reports it";
-  EXPECT_EQ(Panel->GlyphIndex(), BmpDate);
-  for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(Panel->btnBegin),
-                                static_cast<TGSpeedButton*>(Panel->btnFinal), static_cast<TGSpeedButton*>(Panel->btnList)})
-    EXPECT_EQ(Button->GlyphIndex(), 0) << Button->Name();
+  // 20 lies below the library's highest without a picture; no picture has a negative number.
+  for (int Missing : {20, -5}) {
+    Panel->SetGlyphIndex(BmpDate);
+    size_t Shown = THeadlessDriver::Dialogs().size();
+    Panel->SetGlyphIndex(Missing);
+    EXPECT_EQ(THeadlessDriver::Dialogs().size(), Shown + 1) << Missing << ": the button reports it once";
+    EXPECT_EQ(Panel->GlyphIndex(), BmpDate) << Missing;
+    for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(Panel->btnBegin),
+                                  static_cast<TGSpeedButton*>(Panel->btnFinal),
+                                  static_cast<TGSpeedButton*>(Panel->btnList)})
+      EXPECT_EQ(Button->GlyphIndex(), 0) << Missing << " " << Button->Name();
+  }
   EXPECT_EQ(Panel->btnDelete->GlyphIndex(), BmpDelete);
 }
 
@@ -798,6 +816,9 @@ TEST_F(SelectPanelTest, AStoredShapeIsNotExchangedWhileAResourceIsRead) {
                     "    UserChoice = False\n"
                     "    ValueType = vt_Date\n"
                     "    CheckDuplicate = cd_CaseInsensitive\n"
+                    "    ColumnCaptions.Strings = (\n"
+                    "      '单号'\n"
+                    "      '名称')\n"
                     "  end\n"
                     "  object spVertical: TSelectPanel\n"
                     "    Width = 200\n"
@@ -820,6 +841,8 @@ TEST_F(SelectPanelTest, AStoredShapeIsNotExchangedWhileAResourceIsRead) {
   EXPECT_EQ(Stored->ValueType(), vt_Date);
   EXPECT_TRUE(Stored->SortListBox());
   EXPECT_EQ(Stored->Caption(), "选择订单单号");
+  ASSERT_EQ(Stored->Columns()->Count(), 2) << "stored column captions name the columns";
+  EXPECT_EQ(Stored->ListBox->Column(1)->Caption(), "名称");
   auto* Vertical = dynamic_cast<TSelectPanel*>(Host.Form->FindComponent("spVertical"));
   ASSERT_NE(Vertical, nullptr);
   EXPECT_TRUE(Vertical->UseVertical());
