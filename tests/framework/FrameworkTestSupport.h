@@ -1,54 +1,12 @@
 #pragma once
 
-// The installation the framework tests configure: a registry file naming one
-// folder as client installation, its TandrelC.ini, the system code page,
-// and a fresh headless widgetset.
+// The installation the framework tests configure.
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
-#include "platform/ui/HeadlessWidgetSet.h"
-#include "tests/env/EnvTestSupport.h"
+#include "tests/env/InstallationTest.h"
 
 namespace frameworktest {
 
-// Forms are freed with Free, so their destroy handlers run.
-struct TFreeComponent {
-  void operator()(TComponent* Component) const {
-    if (Component != nullptr) Component->Free();
-  }
-};
-template <class T>
-using TFormPtr = std::unique_ptr<T, TFreeComponent>;
-
-class TFrameworkConfiguration : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WriteRegistry({});
-    THeadlessDriver::Reset();
-  }
-  // The registry with the installation key and Extra lines (class names of
-  // local automation objects and the like).
-  void WriteRegistry(const std::string& Extra) {
-    testsupport::WriteFile(RegistryFile,
-                           envtest::RegistryText({envtest::RegString("ClientPath", Install.Path()),
-                                                  envtest::RegString("ServerPath", Install.Path())}) +
-                               Extra);
-  }
-  void SystemCodePage(const char* CodePage) {
-    CodePageEnv.reset();
-    CodePageEnv = std::make_unique<testsupport::TScopedEnv>("TANDREL_SYSTEM_CODEPAGE", CodePage);
-  }
-  void WriteClientIni(const std::string& Text) { testsupport::WriteFile(Install / "TandrelC.ini", Text); }
-
-  testsupport::TTempFolder Scratch;
-  testsupport::TTempFolder Install;
-  std::string RegistryFile = Scratch / "registry.reg";
-  testsupport::TScopedEnv RegistryEnv{"TANDREL_REGISTRY", RegistryFile};
-  std::unique_ptr<testsupport::TScopedEnv> CodePageEnv =
-      std::make_unique<testsupport::TScopedEnv>("TANDREL_SYSTEM_CODEPAGE", "936");
-};
+using envtest::TFormPtr;
+using TFrameworkConfiguration = envtest::TInstallationTest;
 
 }  // namespace frameworktest

@@ -54,7 +54,7 @@ class TPluginHost : public frameworktest::TFrameworkConfiguration {
   using TGetController = TDLLBaseController* (*)();
 
   void SetUp() override {
-    TFrameworkConfiguration::SetUp();
+    frameworktest::TFrameworkConfiguration::SetUp();
     WriteRegistry(LocalServerRegistry());
     WriteClientIni("[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=211\r\n");
     std::string Error;
