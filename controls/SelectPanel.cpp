@@ -782,10 +782,9 @@ void TSelectPanel::TidyRange() {
   std::string Begin = edBegin->Text(), End = edFinal->Text();
   if (Begin.empty() || End.empty()) return;
   if (ValueType_ == vt_Float) {
-    Begin = TidyFloatText(Begin);
-    End = TidyFloatText(End);
-    edBegin->SetText(Begin);
-    edFinal->SetText(End);
+    // A value left out stays as shown instead of becoming 0.0.
+    for (TVexMaskEdit* Edit : {edBegin, edFinal})
+      if (!Omitted(Edit->Text())) Edit->SetText(TidyFloatText(Edit->Text()));
     Begin = edBegin->Text();
     End = edFinal->Text();
   }
@@ -794,12 +793,14 @@ void TSelectPanel::TidyRange() {
   edFinal->SetText(Begin);
 }
 
-bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& End) {
-  // What the mask shows for nothing typed; the trimmed text written back
-  // shows it again.
-  auto EmptyMasked = [this](const std::string& Text) { return !EmptyMaskText_.empty() && Text == EmptyMaskText_; };
-  auto Discarded = [this](const std::string& Text) { return UseDiscard_ && Trim(Text) == Discard_; };
-  bool Comparable = !EmptyMasked(Begin) && !EmptyMasked(End) && !Discarded(Begin) && !Discarded(End);
+// What the mask shows for nothing typed (the trimmed text written back
+// shows it again), or the text that stands for an omitted value.
+bool TSelectPanel::Omitted(const std::string& Text) const {
+  return (!EmptyMaskText_.empty() && Text == EmptyMaskText_) || (UseDiscard_ && Trim(Text) == Discard_);
+}
+
+bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& End) const {
+  bool Comparable = !Omitted(Begin) && !Omitted(End);
   switch (ValueType_) {
     case vt_String:
     case vt_Time: return Comparable && Begin > End;
@@ -811,7 +812,8 @@ bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& E
       if (DateType_ == dt_NoneCare) return Begin > End;
       return ReadSelectDate(Begin, DateType_, DateSign_, EmptyMaskText_) >
              ReadSelectDate(End, DateType_, DateSign_, EmptyMaskText_);
-    case vt_Float: return Comparable && ReadFloat(Begin) > ReadFloat(End);
+    // A mask puts its blanks back into a tidied text; they are no part of the value.
+    case vt_Float: return Comparable && ReadFloat(TidyFloatText(Begin)) > ReadFloat(TidyFloatText(End));
     case vt_OtherMask: return false;
   }
   return false;

@@ -325,6 +325,30 @@ TEST_F(SelectPanelTest, NumbersKeepAnEmptyMaskedOrDiscardedTextWhereItIs) {
   }
 }
 
+TEST_F(SelectPanelTest, AMaskedFloatRangeComparesItsValuesAndKeepsAnEmptyEnd) {
+  Panel->SetValueType(vt_Float);
+  Panel->SetEditMask("9999.99;1;_");
+  ASSERT_EQ(Panel->EmptyMaskText(), "    .  ");
+  struct TCase {
+    const char* Begin;
+    const char* End;
+    const char* WantBegin;
+    const char* WantEnd;
+  };
+  // The mask puts the blanks back between the whole part and the point.
+  const TCase Cases[] = {
+      {"3.25", "1.5", "1   .5 ", "3   .25"},
+      {"1.5", "3.25", "1   .5 ", "3   .25"},
+      {"12.5", "", "12  .5 ", "    .  "},
+      {"", "12.5", "    .  ", "12  .5 "},
+  };
+  for (const TCase& Case : Cases) {
+    EnterRange(Case.Begin, Case.End);
+    EXPECT_EQ(Panel->edBegin->Text(), Case.WantBegin) << Case.Begin << " " << Case.End;
+    EXPECT_EQ(Panel->edFinal->Text(), Case.WantEnd) << Case.Begin << " " << Case.End;
+  }
+}
+
 TEST(SelectDateTest, DateTextsReadByTheirLayout) {
   struct TCase {
     const char* Text;
