@@ -235,7 +235,6 @@ class TSelectPanel : public TGroupBox {
   bool Omitted(const std::string& Text) const;
   bool ExchangeWanted(const std::string& Begin, const std::string& End) const;
   void RequestLookup(TWinControl* Target);
-  TCustomForm* OwnerForm() const;
   int CompareRows(TListItem* A, TListItem* B) const;
 
   // Handlers of the parts.
