@@ -536,7 +536,8 @@ void TSelectPanel::SetEditMask(const std::string& Value) {
 // A picture the library should have but could not give (the button has
 // reported it) leaves all three F2 buttons on glyph 0 and the old number.
 void TSelectPanel::SetGlyphIndex(int Value) {
-  if (Value == GlyphIndex_) return;
+  // After a fallback the buttons show 0 while the old number stays.
+  if (Value == GlyphIndex_ && btnBegin->GlyphIndex() == Value) return;
   bool Failed = false;
   try {
     btnBegin->SetGlyphIndex(Value);

@@ -783,6 +783,12 @@ TEST_F(SelectPanelTest, GlyphIndexGoesToTheThreeLookupButtonsAndFallsBackToZero)
                                   static_cast<TGSpeedButton*>(Panel->btnFinal),
                                   static_cast<TGSpeedButton*>(Panel->btnList)})
       EXPECT_EQ(Button->GlyphIndex(), 0) << Missing << " " << Button->Name();
+    // Asking again for the number the panel still reports brings its picture back.
+    Panel->SetGlyphIndex(BmpDate);
+    for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(Panel->btnBegin),
+                                  static_cast<TGSpeedButton*>(Panel->btnFinal),
+                                  static_cast<TGSpeedButton*>(Panel->btnList)})
+      EXPECT_EQ(Button->GlyphIndex(), BmpDate) << Missing << " " << Button->Name();
   }
   EXPECT_EQ(Panel->btnDelete->GlyphIndex(), BmpDelete);
 }
