@@ -172,6 +172,25 @@ TEST_F(SelectPanelTest, StartsAsAHorizontalRangeWithItsPartsAndDefaults) {
   EXPECT_TRUE(Panel->AutoChangeDateSite());
 }
 
+// By name, as a form resource reads and writes them.
+TEST_F(SelectPanelTest, PublishedPropertiesStartAtTheirDefaults) {
+  const std::pair<const char*, const char*> Defaults[] = {
+      {"AutoChangeDateSite", "True"}, {"ColumnsAutoSize", "True"},    {"CanOpenWin", "True"},
+      {"CheckDuplicate", "cd_None"},  {"DateType", "dt_NoneCare"},    {"DateSign", "/"},
+      {"Discard", ""},                {"EditMask", ""},               {"GlyphIndex", "8"},
+      {"HintWord", "区间选择"},       {"HideSelection", "False"},     {"OtherHeight", "105"},
+      {"OtherWidth", "200"},          {"ShowColumnHeader", "False"},  {"SortListBox", "False"},
+      {"Style", "sp_Range"},          {"UseDiscard", "False"},        {"UserChoice", "True"},
+      {"UseVertical", "False"},       {"ValueType", "vt_String"},
+  };
+  for (auto [Name, Default] : Defaults) EXPECT_EQ(GetPropText(Panel, Name), Default) << Name;
+  const std::pair<const char*, const char*> Lists[] = {
+      {"BeginWords", "起\r\n起\r\n"}, {"FinalWords", "止\r\n止\r\n"}, {"ColumnCaptions", ""}};
+  for (auto [Name, Default] : Lists)
+    EXPECT_EQ(dynamic_cast<TStrings*>(GetObjectProp(Panel, Name))->Text(), Default) << Name;
+  EXPECT_EQ(dynamic_cast<TStrings*>(GetObjectProp(Panel, "ChildHints"))->Count(), 9);
+}
+
 TEST_F(SelectPanelTest, ChildHintsGoToTheirPartsByIndex) {
   EXPECT_EQ(Panel->chkType->Hint(), "用户自定输入方式");
   EXPECT_EQ(Panel->btnClear->Hint(), "多选-删除己选信息");
