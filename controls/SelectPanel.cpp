@@ -706,14 +706,15 @@ void TSelectPanel::HorizontalRange() {
   lblBegin->SetCaption(WordAt(*BeginWords_, 0));
   lblBegin->SetBounds(2, (H - edBegin->Height()) / 2, lblBegin->Width(), lblBegin->Height());
   int Top = lblBegin->Top();
-  int FinalWidth = lblFinal->Width();
-  int Free = W - lblBegin->Left() - lblBegin->Width() - 2 - FinalWidth - 2;
+  // Measured with its own word: the vertical layout's may be shorter, and
+  // the end button would then run past the panel.
+  lblFinal->SetCaption(WordAt(*FinalWords_, 0));
+  int Free = W - lblBegin->Left() - lblBegin->Width() - 2 - lblFinal->Width() - 2;
   if (CanOpenWin_) Free -= btnBegin->Width() + 2 + btnFinal->Width() + 2;
   int EditWidth = Free / 2 - 1;
   edBegin->SetBounds(lblBegin->Left() + lblBegin->Width() + 1, Top, EditWidth, edBegin->Height());
   int EditRight = edBegin->Left() + edBegin->Width();
   if (CanOpenWin_) btnBegin->SetBounds(EditRight + 2, Top, btnBegin->Width(), btnBegin->Height());
-  lblFinal->SetCaption(WordAt(*FinalWords_, 0));
   int FinalLeft = CanOpenWin_ ? btnBegin->Left() + btnBegin->Width() + 2 : EditRight + 4;
   lblFinal->SetBounds(FinalLeft, Top, lblFinal->Width(), lblFinal->Height());
   edFinal->SetBounds(lblFinal->Left() + lblFinal->Width() + 2, Top, EditWidth, edFinal->Height());

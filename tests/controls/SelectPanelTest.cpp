@@ -780,6 +780,20 @@ TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
   EXPECT_EQ(Panel->edBegin->Left(), 2 + 22 + 1);
 }
 
+TEST_F(SelectPanelTest, TheHorizontalRangeMakesRoomForItsOwnEndWord) {
+  TStringList Words;
+  for (const char* W : {"Until", "To"}) Words.Add(W);
+  Panel->SetFinalWords(&Words);
+  // The vertical layout of the user choice leaves the shorter word shown.
+  Panel->SetStyle(sp_UserChoice);
+  ASSERT_EQ(Panel->lblFinal->Caption(), "To");
+  Panel->SetStyle(sp_Range);
+  // "Until" is 30 wide: (348 - 2 - 11 - 2 - 23 - 2 - 30 - 2 - 23 - 2) div 2 - 1 = 124.
+  EXPECT_EQ(BoundsOf(Panel->lblFinal), (TBounds{165, 2, 30}));
+  EXPECT_EQ(BoundsOf(Panel->edFinal), (TBounds{197, 2, 124}));
+  EXPECT_EQ(BoundsOf(Panel->btnFinal), (TBounds{323, 2, 23}));
+}
+
 TEST_F(SelectPanelTest, HintWordRenamesAndResizesTheCheckBox) {
   Panel->SetHintWord("Range");
   EXPECT_EQ(Panel->chkType->Caption(), "Range");
