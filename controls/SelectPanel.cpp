@@ -727,13 +727,16 @@ void TSelectPanel::VerticalRange() {
   int Gap = (H - edBegin->Height() - edFinal->Height()) / 3;
   lblBegin->SetCaption(WordAt(*BeginWords_, 1));
   lblBegin->SetBounds(2, Gap, lblBegin->Width(), lblBegin->Height());
-  int EditLeft = lblBegin->Left() + lblBegin->Width() + 2;
-  int EditWidth = W - lblBegin->Left() - lblBegin->Width() - 2;
+  // The edits stand one above the other after the wider word, so a longer
+  // end word is not covered by its edit.
+  lblFinal->SetCaption(WordAt(*FinalWords_, 1));
+  int WordsWidth = std::max(lblBegin->Width(), lblFinal->Width());
+  int EditLeft = lblBegin->Left() + WordsWidth + 2;
+  int EditWidth = W - lblBegin->Left() - WordsWidth - 2;
   if (CanOpenWin_) EditWidth -= btnBegin->Width() + 2;
   edBegin->SetBounds(EditLeft, Gap, EditWidth, edBegin->Height());
   if (CanOpenWin_)
     btnBegin->SetBounds(edBegin->Left() + edBegin->Width() + 1, Gap, btnBegin->Width(), btnBegin->Height());
-  lblFinal->SetCaption(WordAt(*FinalWords_, 1));
   int FinalTop = lblBegin->Top() + Gap + edBegin->Height();
   lblFinal->SetBounds(lblBegin->Left(), FinalTop, lblFinal->Width(), lblFinal->Height());
   edFinal->SetBounds(edBegin->Left(), FinalTop, EditWidth, edFinal->Height());

@@ -780,7 +780,7 @@ TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
   EXPECT_EQ(Panel->edBegin->Left(), 2 + 22 + 1);
 }
 
-TEST_F(SelectPanelTest, TheHorizontalRangeMakesRoomForItsOwnEndWord) {
+TEST_F(SelectPanelTest, TheRangeLayoutsMakeRoomForTheEndWord) {
   TStringList Words;
   for (const char* W : {"Until", "To"}) Words.Add(W);
   Panel->SetFinalWords(&Words);
@@ -792,6 +792,14 @@ TEST_F(SelectPanelTest, TheHorizontalRangeMakesRoomForItsOwnEndWord) {
   EXPECT_EQ(BoundsOf(Panel->lblFinal), (TBounds{165, 2, 30}));
   EXPECT_EQ(BoundsOf(Panel->edFinal), (TBounds{197, 2, 124}));
   EXPECT_EQ(BoundsOf(Panel->btnFinal), (TBounds{323, 2, 23}));
+  // Standing one above the other, both edits start after the wider word.
+  Words.Clear();
+  for (const char* W : {"Finish", "Finish"}) Words.Add(W);
+  Panel->SetFinalWords(&Words);
+  Panel->SetUseVertical(true);
+  EXPECT_EQ(BoundsOf(Panel->edBegin), (TBounds{2 + 36 + 2, 13, 195 - 2 - 36 - 2 - 23 - 2}));
+  EXPECT_EQ(BoundsOf(Panel->edFinal), (TBounds{40, 50, 130}));
+  EXPECT_EQ(BoundsOf(Panel->btnFinal), (TBounds{171, 50, 23}));
 }
 
 TEST_F(SelectPanelTest, HintWordRenamesAndResizesTheCheckBox) {
