@@ -536,7 +536,8 @@ void TSelectPanel::SetEditMask(const std::string& Value) {
 // A picture the library should have but could not give (the button has
 // reported it) leaves all three F2 buttons on glyph 0 and the old number.
 void TSelectPanel::SetGlyphIndex(int Value) {
-  if (Value == GlyphIndex_) return;
+  // After a fallback the buttons show 0 while the old number stays.
+  if (Value == GlyphIndex_ && btnBegin->GlyphIndex() == Value) return;
   bool Failed = false;
   try {
     btnBegin->SetGlyphIndex(Value);
@@ -705,14 +706,15 @@ void TSelectPanel::HorizontalRange() {
   lblBegin->SetCaption(WordAt(*BeginWords_, 0));
   lblBegin->SetBounds(2, (H - edBegin->Height()) / 2, lblBegin->Width(), lblBegin->Height());
   int Top = lblBegin->Top();
-  int FinalWidth = lblFinal->Width();
-  int Free = W - lblBegin->Left() - lblBegin->Width() - 2 - FinalWidth - 2;
+  // Measured with its own word: the vertical layout's may be shorter, and
+  // the end button would then run past the panel.
+  lblFinal->SetCaption(WordAt(*FinalWords_, 0));
+  int Free = W - lblBegin->Left() - lblBegin->Width() - 2 - lblFinal->Width() - 2;
   if (CanOpenWin_) Free -= btnBegin->Width() + 2 + btnFinal->Width() + 2;
   int EditWidth = Free / 2 - 1;
   edBegin->SetBounds(lblBegin->Left() + lblBegin->Width() + 1, Top, EditWidth, edBegin->Height());
   int EditRight = edBegin->Left() + edBegin->Width();
   if (CanOpenWin_) btnBegin->SetBounds(EditRight + 2, Top, btnBegin->Width(), btnBegin->Height());
-  lblFinal->SetCaption(WordAt(*FinalWords_, 0));
   int FinalLeft = CanOpenWin_ ? btnBegin->Left() + btnBegin->Width() + 2 : EditRight + 4;
   lblFinal->SetBounds(FinalLeft, Top, lblFinal->Width(), lblFinal->Height());
   edFinal->SetBounds(lblFinal->Left() + lblFinal->Width() + 2, Top, EditWidth, edFinal->Height());
@@ -725,13 +727,16 @@ void TSelectPanel::VerticalRange() {
   int Gap = (H - edBegin->Height() - edFinal->Height()) / 3;
   lblBegin->SetCaption(WordAt(*BeginWords_, 1));
   lblBegin->SetBounds(2, Gap, lblBegin->Width(), lblBegin->Height());
-  int EditLeft = lblBegin->Left() + lblBegin->Width() + 2;
-  int EditWidth = W - lblBegin->Left() - lblBegin->Width() - 2;
+  // The edits stand one above the other after the wider word, so a longer
+  // end word is not covered by its edit.
+  lblFinal->SetCaption(WordAt(*FinalWords_, 1));
+  int WordsWidth = std::max(lblBegin->Width(), lblFinal->Width());
+  int EditLeft = lblBegin->Left() + WordsWidth + 2;
+  int EditWidth = W - lblBegin->Left() - WordsWidth - 2;
   if (CanOpenWin_) EditWidth -= btnBegin->Width() + 2;
   edBegin->SetBounds(EditLeft, Gap, EditWidth, edBegin->Height());
   if (CanOpenWin_)
     btnBegin->SetBounds(edBegin->Left() + edBegin->Width() + 1, Gap, btnBegin->Width(), btnBegin->Height());
-  lblFinal->SetCaption(WordAt(*FinalWords_, 1));
   int FinalTop = lblBegin->Top() + Gap + edBegin->Height();
   lblFinal->SetBounds(lblBegin->Left(), FinalTop, lblFinal->Width(), lblFinal->Height());
   edFinal->SetBounds(edBegin->Left(), FinalTop, EditWidth, edFinal->Height());
@@ -782,10 +787,9 @@ void TSelectPanel::TidyRange() {
   std::string Begin = edBegin->Text(), End = edFinal->Text();
   if (Begin.empty() || End.empty()) return;
   if (ValueType_ == vt_Float) {
-    Begin = TidyFloatText(Begin);
-    End = TidyFloatText(End);
-    edBegin->SetText(Begin);
-    edFinal->SetText(End);
+    // A value left out stays as shown instead of becoming 0.0.
+    for (TVexMaskEdit* Edit : {edBegin, edFinal})
+      if (!Omitted(Edit->Text())) Edit->SetText(TidyFloatText(Edit->Text()));
     Begin = edBegin->Text();
     End = edFinal->Text();
   }
@@ -794,12 +798,14 @@ void TSelectPanel::TidyRange() {
   edFinal->SetText(Begin);
 }
 
-bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& End) {
-  // What the mask shows for nothing typed; the trimmed text written back
-  // shows it again.
-  auto EmptyMasked = [this](const std::string& Text) { return !EmptyMaskText_.empty() && Text == EmptyMaskText_; };
-  auto Discarded = [this](const std::string& Text) { return UseDiscard_ && Trim(Text) == Discard_; };
-  bool Comparable = !EmptyMasked(Begin) && !EmptyMasked(End) && !Discarded(Begin) && !Discarded(End);
+// What the mask shows for nothing typed (the trimmed text written back
+// shows it again), or the text that stands for an omitted value.
+bool TSelectPanel::Omitted(const std::string& Text) const {
+  return (!EmptyMaskText_.empty() && Text == EmptyMaskText_) || (UseDiscard_ && Trim(Text) == Discard_);
+}
+
+bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& End) const {
+  bool Comparable = !Omitted(Begin) && !Omitted(End);
   switch (ValueType_) {
     case vt_String:
     case vt_Time: return Comparable && Begin > End;
@@ -811,7 +817,8 @@ bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& E
       if (DateType_ == dt_NoneCare) return Begin > End;
       return ReadSelectDate(Begin, DateType_, DateSign_, EmptyMaskText_) >
              ReadSelectDate(End, DateType_, DateSign_, EmptyMaskText_);
-    case vt_Float: return Comparable && ReadFloat(Begin) > ReadFloat(End);
+    // A mask puts its blanks back into a tidied text; they are no part of the value.
+    case vt_Float: return Comparable && ReadFloat(TidyFloatText(Begin)) > ReadFloat(TidyFloatText(End));
     case vt_OtherMask: return false;
   }
   return false;

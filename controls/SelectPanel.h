@@ -232,9 +232,9 @@ class TSelectPanel : public TGroupBox {
   std::string WordAt(const TStringList& Words, int Index) const;
   void AssignWords(TStringList& Words, TStrings* Value, TCustomLabel* Label);
   void TidyRange();
-  bool ExchangeWanted(const std::string& Begin, const std::string& End);
+  bool Omitted(const std::string& Text) const;
+  bool ExchangeWanted(const std::string& Begin, const std::string& End) const;
   void RequestLookup(TWinControl* Target);
-  TCustomForm* OwnerForm() const;
   int CompareRows(TListItem* A, TListItem* B) const;
 
   // Handlers of the parts.

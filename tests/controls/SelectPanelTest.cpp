@@ -172,6 +172,25 @@ TEST_F(SelectPanelTest, StartsAsAHorizontalRangeWithItsPartsAndDefaults) {
   EXPECT_TRUE(Panel->AutoChangeDateSite());
 }
 
+// By name, as a form resource reads and writes them.
+TEST_F(SelectPanelTest, PublishedPropertiesStartAtTheirDefaults) {
+  const std::pair<const char*, const char*> Defaults[] = {
+      {"AutoChangeDateSite", "True"}, {"ColumnsAutoSize", "True"},    {"CanOpenWin", "True"},
+      {"CheckDuplicate", "cd_None"},  {"DateType", "dt_NoneCare"},    {"DateSign", "/"},
+      {"Discard", ""},                {"EditMask", ""},               {"GlyphIndex", "8"},
+      {"HintWord", "区间选择"},       {"HideSelection", "False"},     {"OtherHeight", "105"},
+      {"OtherWidth", "200"},          {"ShowColumnHeader", "False"},  {"SortListBox", "False"},
+      {"Style", "sp_Range"},          {"UseDiscard", "False"},        {"UserChoice", "True"},
+      {"UseVertical", "False"},       {"ValueType", "vt_String"},
+  };
+  for (auto [Name, Default] : Defaults) EXPECT_EQ(GetPropText(Panel, Name), Default) << Name;
+  const std::pair<const char*, const char*> Lists[] = {
+      {"BeginWords", "起\r\n起\r\n"}, {"FinalWords", "止\r\n止\r\n"}, {"ColumnCaptions", ""}};
+  for (auto [Name, Default] : Lists)
+    EXPECT_EQ(dynamic_cast<TStrings*>(GetObjectProp(Panel, Name))->Text(), Default) << Name;
+  EXPECT_EQ(dynamic_cast<TStrings*>(GetObjectProp(Panel, "ChildHints"))->Count(), 9);
+}
+
 TEST_F(SelectPanelTest, ChildHintsGoToTheirPartsByIndex) {
   EXPECT_EQ(Panel->chkType->Hint(), "用户自定输入方式");
   EXPECT_EQ(Panel->btnClear->Hint(), "多选-删除己选信息");
@@ -322,6 +341,30 @@ TEST_F(SelectPanelTest, NumbersKeepAnEmptyMaskedOrDiscardedTextWhereItIs) {
     EnterRange("5", "*");
     EXPECT_EQ(Panel->edBegin->Text(), "5") << Type;
     EXPECT_EQ(Panel->edFinal->Text(), "*") << Type;
+  }
+}
+
+TEST_F(SelectPanelTest, AMaskedFloatRangeComparesItsValuesAndKeepsAnEmptyEnd) {
+  Panel->SetValueType(vt_Float);
+  Panel->SetEditMask("9999.99;1;_");
+  ASSERT_EQ(Panel->EmptyMaskText(), "    .  ");
+  struct TCase {
+    const char* Begin;
+    const char* End;
+    const char* WantBegin;
+    const char* WantEnd;
+  };
+  // The mask puts the blanks back between the whole part and the point.
+  const TCase Cases[] = {
+      {"3.25", "1.5", "1   .5 ", "3   .25"},
+      {"1.5", "3.25", "1   .5 ", "3   .25"},
+      {"12.5", "", "12  .5 ", "    .  "},
+      {"", "12.5", "    .  ", "12  .5 "},
+  };
+  for (const TCase& Case : Cases) {
+    EnterRange(Case.Begin, Case.End);
+    EXPECT_EQ(Panel->edBegin->Text(), Case.WantBegin) << Case.Begin << " " << Case.End;
+    EXPECT_EQ(Panel->edFinal->Text(), Case.WantEnd) << Case.Begin << " " << Case.End;
   }
 }
 
@@ -737,6 +780,28 @@ TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
   EXPECT_EQ(Panel->edBegin->Left(), 2 + 22 + 1);
 }
 
+TEST_F(SelectPanelTest, TheRangeLayoutsMakeRoomForTheEndWord) {
+  TStringList Words;
+  for (const char* W : {"Until", "To"}) Words.Add(W);
+  Panel->SetFinalWords(&Words);
+  // The vertical layout of the user choice leaves the shorter word shown.
+  Panel->SetStyle(sp_UserChoice);
+  ASSERT_EQ(Panel->lblFinal->Caption(), "To");
+  Panel->SetStyle(sp_Range);
+  // "Until" is 30 wide: (348 - 2 - 11 - 2 - 23 - 2 - 30 - 2 - 23 - 2) div 2 - 1 = 124.
+  EXPECT_EQ(BoundsOf(Panel->lblFinal), (TBounds{165, 2, 30}));
+  EXPECT_EQ(BoundsOf(Panel->edFinal), (TBounds{197, 2, 124}));
+  EXPECT_EQ(BoundsOf(Panel->btnFinal), (TBounds{323, 2, 23}));
+  // Standing one above the other, both edits start after the wider word.
+  Words.Clear();
+  for (const char* W : {"Finish", "Finish"}) Words.Add(W);
+  Panel->SetFinalWords(&Words);
+  Panel->SetUseVertical(true);
+  EXPECT_EQ(BoundsOf(Panel->edBegin), (TBounds{2 + 36 + 2, 13, 195 - 2 - 36 - 2 - 23 - 2}));
+  EXPECT_EQ(BoundsOf(Panel->edFinal), (TBounds{40, 50, 130}));
+  EXPECT_EQ(BoundsOf(Panel->btnFinal), (TBounds{171, 50, 23}));
+}
+
 TEST_F(SelectPanelTest, HintWordRenamesAndResizesTheCheckBox) {
   Panel->SetHintWord("Range");
   EXPECT_EQ(Panel->chkType->Caption(), "Range");
@@ -759,6 +824,12 @@ TEST_F(SelectPanelTest, GlyphIndexGoesToTheThreeLookupButtonsAndFallsBackToZero)
                                   static_cast<TGSpeedButton*>(Panel->btnFinal),
                                   static_cast<TGSpeedButton*>(Panel->btnList)})
       EXPECT_EQ(Button->GlyphIndex(), 0) << Missing << " " << Button->Name();
+    // Asking again for the number the panel still reports brings its picture back.
+    Panel->SetGlyphIndex(BmpDate);
+    for (TGSpeedButton* Button : {static_cast<TGSpeedButton*>(Panel->btnBegin),
+                                  static_cast<TGSpeedButton*>(Panel->btnFinal),
+                                  static_cast<TGSpeedButton*>(Panel->btnList)})
+      EXPECT_EQ(Button->GlyphIndex(), BmpDate) << Missing << " " << Button->Name();
   }
   EXPECT_EQ(Panel->btnDelete->GlyphIndex(), BmpDelete);
 }
