@@ -107,6 +107,7 @@ TOvGroupButton::TOvGroupButton(TOvRadioGroup* Group) : TOvRadioButton(Group), Gr
 }
 
 TOvGroupButton::~TOvGroupButton() {
+  if (FreedInClick_ != nullptr) *FreedInClick_ = true;
   auto& List = Group_->Buttons_;
   List.erase(std::remove(List.begin(), List.end(), this), List.end());
 }
@@ -115,13 +116,15 @@ template <class Fn>
 void TOvGroupButton::Notify(Fn&& Action) {
   if (InClick_) return;
   InClick_ = true;
+  bool Freed = false;
+  FreedInClick_ = &Freed;
   try {
     if (Group_->CanModify()) Action();
   } catch (const std::exception& E) {
-    InClick_ = false;
     Application().HandleException(E);
-    return;
   }
+  if (Freed) return;
+  FreedInClick_ = nullptr;
   InClick_ = false;
 }
 

@@ -71,6 +71,9 @@ class TOvGroupButton : public TOvRadioButton {
 
   TOvRadioGroup* Group_;
   bool InClick_ = false;
+  // Set while a click runs: the group's click may drop this button's item,
+  // and the button must not touch itself once freed.
+  bool* FreedInClick_ = nullptr;
 };
 
 // A group box with one TOvGroupButton per line of Items, laid out in

@@ -309,4 +309,28 @@ TEST_F(OvRadioTest, AFailingGroupClickIsReportedAndTheButtonStillWorks) {
   EXPECT_EQ(Events.Log, (Strings{"click rdoCycle"}));
 }
 
+// A group whose click drops the chosen item frees the very button that was
+// clicked; the button must not touch itself afterwards.
+struct TItemDropper {
+  TOvRadioGroup* Group = nullptr;
+  void DropChosen(TObject*) {
+    if (Group->ItemIndex() == Group->Items()->Count() - 1) Group->Items()->Delete(Group->ItemIndex());
+  }
+};
+
+TEST_F(OvRadioTest, AGroupClickMayDropTheItemOfTheClickedButton) {
+  auto* Group = AddGroup({"每日", "每周", "每月"});
+  TItemDropper Dropper{Group};
+  Group->OnClick = TNotifyEvent::Of<&TItemDropper::DropChosen>(&Dropper);
+  THeadlessDriver::Click(Group->Buttons(2));
+  EXPECT_EQ(Group->ButtonCount(), 2);
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_TRUE(Group->Buttons(1)->Checked());
+  // The buttons left still answer.
+  Group->OnClick = TNotifyEvent::Of<&TEventLog::Clicked>(&Events);
+  THeadlessDriver::Click(Group->Buttons(0));
+  EXPECT_EQ(Group->ItemIndex(), 0);
+  EXPECT_EQ(Events.Log, (Strings{"click rdoCycle"}));
+}
+
 }  // namespace
