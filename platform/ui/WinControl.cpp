@@ -13,6 +13,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   Destroying();
+  // Leave the parent while still windowed, so the form forgets a focus held here.
+  if (Parent() != nullptr) Parent()->RemoveControl(this);
   // Children owned elsewhere only leave; the owner frees them.
   while (!Controls_.empty()) Controls_.back()->SetParent(nullptr);
   DestroyHandle();

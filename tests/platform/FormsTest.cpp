@@ -110,6 +110,21 @@ TEST_F(FormsTest, SetFocusOnADisabledOrHiddenControlRaises) {
   EXPECT_EQ(Focused(), "edFirst");
 }
 
+TEST_F(FormsTest, FreeingTheFocusedControlOrItsPanelLeavesNoFocusBehind) {
+  Form->edB->SetFocus();
+  Form->edB->Free();
+  EXPECT_EQ(Form->ActiveControl(), nullptr);
+  THeadlessDriver::PressKey(VK_TAB);
+  EXPECT_EQ(Focused(), "edFirst");
+
+  Form->edC->SetFocus();
+  Form->pnlBottom->Free();
+  EXPECT_EQ(Form->ActiveControl(), nullptr);
+  THeadlessDriver::PressKey('X');
+  THeadlessDriver::PressKey(VK_TAB);
+  EXPECT_EQ(Focused(), "edFirst");
+}
+
 TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndCanConsumeThem) {
   THeadlessDriver::PressKey('X');
   EXPECT_EQ(Form->edFirst->Typed, "x");
