@@ -510,14 +510,12 @@ void TfrmBaseGene::pgOptionChange(TObject* /*Sender*/) {
       if (Child != nullptr && Child->TabOrder() == Order) Found = Child;
     }
     if (Found == nullptr) return;
-    if (!Found->Enabled()) continue;
+    // A hidden control cannot take the focus any more than a disabled one.
+    if (!Found->Enabled() || !Found->Visible()) continue;
     // A selection panel is entered where the user types now.
     if (auto* Panel = dynamic_cast<TSelectPanel*>(Found))
       Found = Panel->RangeActive() ? static_cast<TWinControl*>(Panel->edBegin) : Panel->ListBox;
-    if (Found->CanFocus())
-      Found->SetFocus();
-    else
-      SetActiveControl(Found);
+    if (Found->CanFocus()) Found->SetFocus();
     return;
   }
 }
