@@ -536,6 +536,10 @@ void TfrmBaseGene::RunExitCheck() {
   TWinControl* Control = ActiveControl();
   ValidationFailed = false;
   if (Control == nullptr) return;
+  // Checked as if the focus were leaving it: an error brings the user back
+  // here, not to the control before it (whose leaving would check this one
+  // a second time).
+  LastFocused = Control;
   // The parts of a selection panel are checked as the panel.
   if (TSelectPanel* Panel = PanelOfPart(Control)) Control = Panel;
   const TPropInfo* Exit = GetPropInfo(Control, "OnExit");

@@ -90,12 +90,19 @@ TEST_F(BaseGeneKeysTest, AFailedExitCheckKeepsThePage) {
   // An exit check of the job's own that refuses to let the field go.
   struct TRefuse {
     TfrmBaseGene* Form;
-    void Exit(TObject*) { Form->ValidationFailed = true; }
+    void Exit(TObject*) {
+      Form->ShowMessageCodes("E;000005");
+      Form->ValidationFailed = true;
+    }
   } Refuse{Form.get()};
-  Form->edCode->OnExit = TNotifyEvent::Of<&TRefuse::Exit>(&Refuse);
+  Focus(Form->meNote);
+  Form->meNote->OnExit = TNotifyEvent::Of<&TRefuse::Exit>(&Refuse);
   THeadlessDriver::PressKey(VK_TAB, {ssCtrl});
   EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption1);
-  Form->edCode->OnExit = {};
+  // One error, and the user stays where the check failed.
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Message E000005"}));
+  EXPECT_EQ(Form->ActiveControl(), Form->meNote);
+  Form->meNote->OnExit = {};
   THeadlessDriver::PressKey(VK_TAB, {ssCtrl});
   EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption2);
 }
