@@ -619,6 +619,8 @@ void TfrmBaseGene::FormKeyPress(TObject* /*Sender*/, char32_t& Key) {
   if (Key != CharEnter) return;
   TWinControl* Active = ActiveControl();
   if (Active == nullptr) return;
+  // A cell being edited has the focus in its grid's editor.
+  if (auto* Editor = dynamic_cast<TInplaceEdit*>(Active)) Active = Editor->Parent();
   auto* Memo = dynamic_cast<TCustomMemo*>(Active);
   const int MemoLine = Memo != nullptr ? Memo->CaretPos().Y : -1;
   auto* Grid = dynamic_cast<TCustomGrid*>(Active);

@@ -129,17 +129,24 @@ TEST_F(BaseGeneKeysTest, EnterInAMemoMakesLinesUntilTheThirdLine) {
 }
 
 TEST_F(BaseGeneKeysTest, EnterInAGridWalksTheCellsAndAddsARow) {
-  OpenForm();
-  Focus(Form->grdLines);
-  Form->grdLines->FocusCell(1, 1);
-  THeadlessDriver::PressKey(VK_RETURN);
-  EXPECT_EQ(Form->grdLines->Col(), 2);
-  EXPECT_EQ(Form->grdLines->Row(), 1);
-  THeadlessDriver::PressKey(VK_RETURN);  // last column of the last row
-  EXPECT_EQ(Form->grdLines->RowCount(), 3);
-  EXPECT_EQ(Form->grdLines->Row(), 2);
-  EXPECT_EQ(Form->grdLines->Col(), 1);
-  EXPECT_EQ(Form->ActiveControl(), Form->grdLines);
+  // Also while a cell is being edited: its editor has the focus then.
+  for (const bool Editing : {false, true}) {
+    SCOPED_TRACE(Editing ? "editing" : "browsing");
+    OpenForm();
+    if (Editing) Form->grdLines->SetOptions(Form->grdLines->Options() + TGridOptions{goEditing, goAlwaysShowEditor});
+    Form->grdLines->SetFocus();
+    Form->grdLines->FocusCell(1, 1);
+    TWinControl* const Focused = Editing ? static_cast<TWinControl*>(Form->grdLines->InplaceEditor()) : Form->grdLines;
+    ASSERT_EQ(Form->ActiveControl(), Focused);
+    THeadlessDriver::PressKey(VK_RETURN);
+    EXPECT_EQ(Form->grdLines->Col(), 2);
+    EXPECT_EQ(Form->grdLines->Row(), 1);
+    THeadlessDriver::PressKey(VK_RETURN);  // last column of the last row
+    EXPECT_EQ(Form->grdLines->RowCount(), 3);
+    EXPECT_EQ(Form->grdLines->Row(), 2);
+    EXPECT_EQ(Form->grdLines->Col(), 1);
+    EXPECT_EQ(Form->ActiveControl(), Focused);
+  }
 }
 
 TEST_F(BaseGeneKeysTest, EnterOnAPageEndControlTurnsThePageButNeverWraps) {
