@@ -539,7 +539,7 @@ void TfrmBaseGene::RunExitCheck() {
   // Checked as if the focus were leaving it: an error brings the user back
   // here, not to the control before it (whose leaving would check this one
   // a second time).
-  LastFocused = Control;
+  RememberFocus(Control);
   // The parts of a selection panel are checked as the panel.
   if (TSelectPanel* Panel = PanelOfPart(Control)) Control = Panel;
   const TPropInfo* Exit = GetPropInfo(Control, "OnExit");
@@ -694,8 +694,20 @@ void TfrmBaseGene::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TfrmBaseGene::FormResize(TObject* /*Sender*/) { RepaintHostWindow(); }
 
 void TfrmBaseGene::CMFocusChanged(TMessage& Message) {
-  LastFocused = ActiveControl() != nullptr ? ActiveControl() : this;
+  RememberFocus(ActiveControl());
   TOVForm::Dispatch(Message);
+}
+
+// An error dialog focuses LastFocused again; a control freed meanwhile
+// must not be, so the form hears of its end.
+void TfrmBaseGene::RememberFocus(TWinControl* Control) {
+  LastFocused = Control != nullptr ? Control : this;
+  if (Control != nullptr) Control->FreeNotification(this);
+}
+
+void TfrmBaseGene::Notification(TComponent* AComponent, TOperation Operation) {
+  TOVForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == LastFocused) LastFocused = this;
 }
 
 void TfrmBaseGene::btnOkClick(TObject* /*Sender*/) {}

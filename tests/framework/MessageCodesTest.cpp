@@ -126,6 +126,18 @@ TEST_F(MessageCodesTest, AnErrorDialogGivesTheFocusBack) {
   EXPECT_EQ(Form->ActiveControl(), Form->meNote);
 }
 
+TEST_F(MessageCodesTest, AControlFreedSinceItHadTheFocusIsNotFocusedAgain) {
+  auto* Extra = new TEdit(Form.get());
+  Extra->SetParent(Form->tsOption1);
+  Extra->SetFocus();
+  Form->edCode->SetFocus();
+  ASSERT_EQ(Form->LastFocused, Extra);
+  delete Extra;
+  EXPECT_EQ(Form->LastFocused, Form.get());
+  Form->ShowMessageDialog("fail", mtError, 4);
+  EXPECT_EQ(Form->ActiveControl(), Form->edCode);
+}
+
 TEST_F(MessageCodesTest, AFailedCheckDoesNotClickTheButtonTheUserPresses) {
   struct TRefuse {
     TfrmBaseGene* Form;
