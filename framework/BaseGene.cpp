@@ -510,14 +510,12 @@ void TfrmBaseGene::pgOptionChange(TObject* /*Sender*/) {
       if (Child != nullptr && Child->TabOrder() == Order) Found = Child;
     }
     if (Found == nullptr) return;
-    if (!Found->Enabled()) continue;
+    // A hidden control cannot take the focus any more than a disabled one.
+    if (!Found->Enabled() || !Found->Visible()) continue;
     // A selection panel is entered where the user types now.
     if (auto* Panel = dynamic_cast<TSelectPanel*>(Found))
       Found = Panel->RangeActive() ? static_cast<TWinControl*>(Panel->edBegin) : Panel->ListBox;
-    if (Found->CanFocus())
-      Found->SetFocus();
-    else
-      SetActiveControl(Found);
+    if (Found->CanFocus()) Found->SetFocus();
     return;
   }
 }
@@ -538,6 +536,10 @@ void TfrmBaseGene::RunExitCheck() {
   TWinControl* Control = ActiveControl();
   ValidationFailed = false;
   if (Control == nullptr) return;
+  // Checked as if the focus were leaving it: an error brings the user back
+  // here, not to the control before it (whose leaving would check this one
+  // a second time).
+  RememberFocus(Control);
   // The parts of a selection panel are checked as the panel.
   if (TSelectPanel* Panel = PanelOfPart(Control)) Control = Panel;
   const TPropInfo* Exit = GetPropInfo(Control, "OnExit");
@@ -617,6 +619,8 @@ void TfrmBaseGene::FormKeyPress(TObject* /*Sender*/, char32_t& Key) {
   if (Key != CharEnter) return;
   TWinControl* Active = ActiveControl();
   if (Active == nullptr) return;
+  // A cell being edited has the focus in its grid's editor.
+  if (auto* Editor = dynamic_cast<TInplaceEdit*>(Active)) Active = Editor->Parent();
   auto* Memo = dynamic_cast<TCustomMemo*>(Active);
   const int MemoLine = Memo != nullptr ? Memo->CaretPos().Y : -1;
   auto* Grid = dynamic_cast<TCustomGrid*>(Active);
@@ -690,8 +694,20 @@ void TfrmBaseGene::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TfrmBaseGene::FormResize(TObject* /*Sender*/) { RepaintHostWindow(); }
 
 void TfrmBaseGene::CMFocusChanged(TMessage& Message) {
-  LastFocused = ActiveControl() != nullptr ? ActiveControl() : this;
+  RememberFocus(ActiveControl());
   TOVForm::Dispatch(Message);
+}
+
+// An error dialog focuses LastFocused again; a control freed meanwhile
+// must not be, so the form hears of its end.
+void TfrmBaseGene::RememberFocus(TWinControl* Control) {
+  LastFocused = Control != nullptr ? Control : this;
+  if (Control != nullptr) Control->FreeNotification(this);
+}
+
+void TfrmBaseGene::Notification(TComponent* AComponent, TOperation Operation) {
+  TOVForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == LastFocused) LastFocused = this;
 }
 
 void TfrmBaseGene::btnOkClick(TObject* /*Sender*/) {}

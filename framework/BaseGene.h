@@ -218,12 +218,15 @@ class TfrmBaseGene : public TOVForm {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  // Forgets LastFocused when that control is freed.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   TANDREL_MESSAGE_MAP
 
  private:
   void WMF2Lookup(TMessage& Message);
   void WMMove(TMessage& Message);
   void CMFocusChanged(TMessage& Message);
+  void RememberFocus(TWinControl* Control);
   void PostCloseRequest();
   void RepaintHostWindow();
   // The active control's own exit check, run before a page change.

@@ -123,8 +123,9 @@ int TfrmBaseGene::ShowMessageDialog(const std::string& Text, int DlgType, int Bu
     throw;
   }
   Dialog->Free();
-  // Releases a mouse capture the dialog interrupted.
-  if (TWinControl* Active = ActiveControl()) PostMessage(Active->Handle(), WM_LBUTTONUP, 0, 0);
+  // Ends a press the dialog interrupted: released off the control, so the
+  // button the user was pressing when a field check failed is not clicked.
+  if (TWinControl* Active = ActiveControl()) PostMessage(Active->Handle(), WM_LBUTTONUP, MakeWParam(-1, -1), 0);
   if (Type == mtError && LastFocused != nullptr && LastFocused != this && LastFocused->CanFocus())
     LastFocused->SetFocus();
   return Result;

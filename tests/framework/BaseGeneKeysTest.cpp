@@ -90,12 +90,19 @@ TEST_F(BaseGeneKeysTest, AFailedExitCheckKeepsThePage) {
   // An exit check of the job's own that refuses to let the field go.
   struct TRefuse {
     TfrmBaseGene* Form;
-    void Exit(TObject*) { Form->ValidationFailed = true; }
+    void Exit(TObject*) {
+      Form->ShowMessageCodes("E;000005");
+      Form->ValidationFailed = true;
+    }
   } Refuse{Form.get()};
-  Form->edCode->OnExit = TNotifyEvent::Of<&TRefuse::Exit>(&Refuse);
+  Focus(Form->meNote);
+  Form->meNote->OnExit = TNotifyEvent::Of<&TRefuse::Exit>(&Refuse);
   THeadlessDriver::PressKey(VK_TAB, {ssCtrl});
   EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption1);
-  Form->edCode->OnExit = {};
+  // One error, and the user stays where the check failed.
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Message E000005"}));
+  EXPECT_EQ(Form->ActiveControl(), Form->meNote);
+  Form->meNote->OnExit = {};
   THeadlessDriver::PressKey(VK_TAB, {ssCtrl});
   EXPECT_EQ(Form->pgOption->ActivePage(), Form->tsOption2);
 }
@@ -122,17 +129,24 @@ TEST_F(BaseGeneKeysTest, EnterInAMemoMakesLinesUntilTheThirdLine) {
 }
 
 TEST_F(BaseGeneKeysTest, EnterInAGridWalksTheCellsAndAddsARow) {
-  OpenForm();
-  Focus(Form->grdLines);
-  Form->grdLines->FocusCell(1, 1);
-  THeadlessDriver::PressKey(VK_RETURN);
-  EXPECT_EQ(Form->grdLines->Col(), 2);
-  EXPECT_EQ(Form->grdLines->Row(), 1);
-  THeadlessDriver::PressKey(VK_RETURN);  // last column of the last row
-  EXPECT_EQ(Form->grdLines->RowCount(), 3);
-  EXPECT_EQ(Form->grdLines->Row(), 2);
-  EXPECT_EQ(Form->grdLines->Col(), 1);
-  EXPECT_EQ(Form->ActiveControl(), Form->grdLines);
+  // Also while a cell is being edited: its editor has the focus then.
+  for (const bool Editing : {false, true}) {
+    SCOPED_TRACE(Editing ? "editing" : "browsing");
+    OpenForm();
+    if (Editing) Form->grdLines->SetOptions(Form->grdLines->Options() + TGridOptions{goEditing, goAlwaysShowEditor});
+    Form->grdLines->SetFocus();
+    Form->grdLines->FocusCell(1, 1);
+    TWinControl* const Focused = Editing ? static_cast<TWinControl*>(Form->grdLines->InplaceEditor()) : Form->grdLines;
+    ASSERT_EQ(Form->ActiveControl(), Focused);
+    THeadlessDriver::PressKey(VK_RETURN);
+    EXPECT_EQ(Form->grdLines->Col(), 2);
+    EXPECT_EQ(Form->grdLines->Row(), 1);
+    THeadlessDriver::PressKey(VK_RETURN);  // last column of the last row
+    EXPECT_EQ(Form->grdLines->RowCount(), 3);
+    EXPECT_EQ(Form->grdLines->Row(), 2);
+    EXPECT_EQ(Form->grdLines->Col(), 1);
+    EXPECT_EQ(Form->ActiveControl(), Focused);
+  }
 }
 
 TEST_F(BaseGeneKeysTest, EnterOnAPageEndControlTurnsThePageButNeverWraps) {

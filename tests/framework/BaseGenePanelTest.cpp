@@ -60,12 +60,19 @@ TEST_F(BaseGenePanelTest, AFirstPanelOnAPageIsEnteredWhereTheUserTypes) {
   }
 }
 
-TEST_F(BaseGenePanelTest, ADisabledPanelIsPassedOverWhenThePageIsEntered) {
-  OpenForm();
-  Panel()->SetTabOrder(0);
-  Panel()->SetEnabled(false);
-  TurnToSystemPageAndBack();
-  EXPECT_EQ(Form->ActiveControl(), Form->edCode);
+TEST_F(BaseGenePanelTest, APanelThatCannotTakeTheFocusIsPassedOverWhenThePageIsEntered) {
+  struct Case {
+    const char* Name;
+    void (TControl::*Hide)(bool);
+  } Cases[] = {{"disabled", &TControl::SetEnabled}, {"hidden", &TControl::SetVisible}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    OpenForm();
+    Panel()->SetTabOrder(0);
+    (Panel()->*C.Hide)(false);
+    TurnToSystemPageAndBack();
+    EXPECT_EQ(Form->ActiveControl(), Form->edCode);
+  }
 }
 
 TEST_F(BaseGenePanelTest, APageChangeRunsThePanelsExitCheckForAnyOfItsParts) {

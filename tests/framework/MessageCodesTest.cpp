@@ -126,6 +126,36 @@ TEST_F(MessageCodesTest, AnErrorDialogGivesTheFocusBack) {
   EXPECT_EQ(Form->ActiveControl(), Form->meNote);
 }
 
+TEST_F(MessageCodesTest, AControlFreedSinceItHadTheFocusIsNotFocusedAgain) {
+  auto* Extra = new TEdit(Form.get());
+  Extra->SetParent(Form->tsOption1);
+  Extra->SetFocus();
+  Form->edCode->SetFocus();
+  ASSERT_EQ(Form->LastFocused, Extra);
+  delete Extra;
+  EXPECT_EQ(Form->LastFocused, Form.get());
+  Form->ShowMessageDialog("fail", mtError, 4);
+  EXPECT_EQ(Form->ActiveControl(), Form->edCode);
+}
+
+TEST_F(MessageCodesTest, AFailedCheckDoesNotClickTheButtonTheUserPresses) {
+  struct TRefuse {
+    TfrmBaseGene* Form;
+    void Exit(TObject*) { Form->ShowMessageCodes("E;000005"); }
+  } Refuse{Form.get()};
+  Form->edCode->SetFocus();
+  Form->edCode->OnExit = TNotifyEvent::Of<&TRefuse::Exit>(&Refuse);
+  // Pressing OK takes the focus from the field, whose check shows an error.
+  THeadlessDriver::MouseDown(Form->btnOk, mbLeft, 5, 5);
+  Form->btnOk->SetFocus();
+  ASSERT_EQ(THeadlessDriver::Dialogs().size(), 1u);
+  EXPECT_EQ(Form->ActiveControl(), Form->edCode);
+  ProcessMessages();
+  THeadlessDriver::MouseUp(Form->btnOk, mbLeft, 5, 5);
+  EXPECT_TRUE(Form->Log.empty());
+  Form->edCode->OnExit = {};
+}
+
 TEST_F(MessageCodesTest, ShowMessageCodeTakesTheButtonsOfTheKind) {
   struct Case {
     const char* Kind;
