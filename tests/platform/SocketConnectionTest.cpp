@@ -41,6 +41,9 @@ class TEchoServer : public TAutoObject {
       std::this_thread::sleep_for(std::chrono::milliseconds(VarToInteger(Arg(A, 0))));
       return Variant();
     });
+    RegisterMethod("Text", [](TDispArgs& A) {
+      return Variant(std::string(static_cast<size_t>(VarToInteger(Arg(A, 0))), 'x'));
+    });
     RegisterMethod("Id", [this](TDispArgs&) { return Variant(Id_); });
     RegisterMethod("Self", [this](TDispArgs&) { return Variant(static_cast<IDispatch*>(this)); });
     // The one provider: two saved sets, the records counted back by reference.
@@ -207,9 +210,22 @@ TEST_F(SocketConnectionTest, CalleeFailuresReachTheCallerAndTheConnectionStays) 
   } catch (const EOleError& E) {
     EXPECT_EQ(E.Message(), "Method 'NoSuchMethod' not supported by automation object");
   }
-  // Objects stay on their side, both ways.
+  // Objects stay on their side, both ways; so do messages too large for a frame.
   EXPECT_THROW(VarCall(Conn->AppServer(), "Self"), EOleError);
   EXPECT_THROW(VarCall(Conn->AppServer(), "Echo", {Conn->AppServer()}), EOleError);
+  const int TooLarge = static_cast<int>(MaxFrameSize);
+  try {
+    VarCall(Conn->AppServer(), "Echo", {std::string(MaxFrameSize, 'x')});
+    ADD_FAILURE() << "sent";
+  } catch (const EOleError& E) {
+    EXPECT_NE(E.Message().find("too large"), std::string::npos) << E.Message();
+  }
+  try {
+    VarCall(Conn->AppServer(), "Text", {TooLarge});
+    ADD_FAILURE() << "answered";
+  } catch (const EOleError& E) {
+    EXPECT_NE(E.Message().find("too large"), std::string::npos) << E.Message();
+  }
   EXPECT_TRUE(Conn->Connected());
   EXPECT_EQ(VarCall(Conn->AppServer(), "Echo", {7}), Variant(7));
 }
