@@ -382,6 +382,23 @@ TEST_F(SocketConnectionTest, SeveralClientsAreServedAtOnceEachWithItsOwnObject) 
   EXPECT_EQ(std::unique(Ids.begin(), Ids.end()), Ids.end()) << "one object per connection";
 }
 
+TEST_F(SocketConnectionTest, ConnectionsBeyondTheLimitAreRefusedWithTheReason) {
+  Server_.SetMaxConnections(1);
+  auto First = Connect();
+  try {
+    Connect();
+    ADD_FAILURE() << "connected";
+  } catch (const ESocketError& E) {
+    EXPECT_NE(E.Message().find("refused the connection: The server takes no more than 1 connections"),
+              std::string::npos)
+        << E.Message();
+  }
+  First->Close();
+  for (int K = 0; K < 200 && Server_.ConnectionCount() > 0; ++K)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(VarCall(Connect()->AppServer(), "Echo", {1}), Variant(1)) << "a freed place is taken again";
+}
+
 TEST_F(SocketConnectionTest, ClosingEitherSideEndsTheConnection) {
   auto Conn = Connect();
   const Variant Kept = Conn->AppServer();
