@@ -382,6 +382,18 @@ TEST_F(SocketConnectionTest, SeveralClientsAreServedAtOnceEachWithItsOwnObject) 
   EXPECT_EQ(std::unique(Ids.begin(), Ids.end()), Ids.end()) << "one object per connection";
 }
 
+TEST_F(SocketConnectionTest, ClosingTheServerDoesNotWaitForAFrameHalfSent) {
+  TSocketHandle Raw = ConnectTcp("127.0.0.1", Server_.Port(), DeadlineAfter(2000));
+  const std::string Half("\x64\0\0\0\x01", 5);  // a hello of 100 bytes, one of them sent
+  ::send(Raw.Fd(), Half.data(), Half.size(), MSG_NOSIGNAL);
+  for (int K = 0; K < 200 && Server_.ConnectionCount() == 0; ++K)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto Start = std::chrono::steady_clock::now();
+  Server_.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+}
+
 TEST_F(SocketConnectionTest, ConnectionsBeyondTheLimitAreRefusedWithTheReason) {
   Server_.SetMaxConnections(1);
   auto First = Connect();
