@@ -26,6 +26,13 @@ constexpr const char* EchoName = "Test.Echo";
 
 std::atomic<int> NextEchoId{0};
 
+// Nesting arrays Depth deep, the innermost holding 1.
+Variant Nested(int Depth) {
+  Variant V = 1;
+  for (int K = 0; K < Depth; ++K) V = VarArrayOf({V});
+  return V;
+}
+
 // The server object every test connection asks for.
 class TEchoServer : public TAutoObject {
  public:
@@ -44,6 +51,7 @@ class TEchoServer : public TAutoObject {
     RegisterMethod("Text", [](TDispArgs& A) {
       return Variant(std::string(static_cast<size_t>(VarToInteger(Arg(A, 0))), 'x'));
     });
+    RegisterMethod("Deep", [](TDispArgs& A) { return Nested(VarToInteger(Arg(A, 0))); });
     RegisterMethod("Id", [this](TDispArgs&) { return Variant(Id_); });
     RegisterMethod("Self", [this](TDispArgs&) { return Variant(static_cast<IDispatch*>(this)); });
     // The one provider: two saved sets, the records counted back by reference.
@@ -127,13 +135,6 @@ class SocketConnectionTest : public ::testing::Test {
   std::vector<std::string> Log_;
 };
 
-// Nesting arrays Depth deep, the innermost holding 1.
-Variant Nested(int Depth) {
-  Variant V = 1;
-  for (int K = 0; K < Depth; ++K) V = VarArrayOf({V});
-  return V;
-}
-
 Variant Grid() {
   Variant G = VarArrayCreate({-1, 1, 5, 6}, varInteger);
   for (int I = -1; I <= 1; ++I)
@@ -210,9 +211,12 @@ TEST_F(SocketConnectionTest, CalleeFailuresReachTheCallerAndTheConnectionStays) 
   } catch (const EOleError& E) {
     EXPECT_EQ(E.Message(), "Method 'NoSuchMethod' not supported by automation object");
   }
-  // Objects stay on their side, both ways; so do messages too large for a frame.
+  // Objects stay on their side, both ways; so do values the other side would
+  // refuse: arrays nested too deep and messages too large for a frame.
   EXPECT_THROW(VarCall(Conn->AppServer(), "Self"), EOleError);
   EXPECT_THROW(VarCall(Conn->AppServer(), "Echo", {Conn->AppServer()}), EOleError);
+  EXPECT_THROW(VarCall(Conn->AppServer(), "Echo", {Nested(MaxVariantDepth + 1)}), EOleError);
+  EXPECT_THROW(VarCall(Conn->AppServer(), "Deep", {MaxVariantDepth + 1}), EOleError);
   const int TooLarge = static_cast<int>(MaxFrameSize);
   try {
     VarCall(Conn->AppServer(), "Echo", {std::string(MaxFrameSize, 'x')});
