@@ -52,6 +52,8 @@ class TEchoServer : public TAutoObject {
       return Variant(std::string(static_cast<size_t>(VarToInteger(Arg(A, 0))), 'x'));
     });
     RegisterMethod("Deep", [](TDispArgs& A) { return Nested(VarToInteger(Arg(A, 0))); });
+    RegisterProperty(
+        "Value", [this](TDispArgs&) { return Value_; }, [this](TDispArgs&, const Variant& V) { Value_ = V; });
     RegisterMethod("Id", [this](TDispArgs&) { return Variant(Id_); });
     RegisterMethod("Self", [this](TDispArgs&) { return Variant(static_cast<IDispatch*>(this)); });
     // The one provider: two saved sets, the records counted back by reference.
@@ -65,6 +67,7 @@ class TEchoServer : public TAutoObject {
 
  private:
   int Id_;
+  Variant Value_;
 };
 
 // True when A and B have the same kind, bounds and payload, bit for bit.
@@ -192,6 +195,13 @@ TEST_F(SocketConnectionTest, ByReferenceValuesAreWrittenBack) {
   EXPECT_TRUE(SameVariant(A, VarOleStr("b")));
   EXPECT_TRUE(SameVariant(B, VarArrayOf({1, 2})));
   EXPECT_EQ(C, Variant("by value"));
+}
+
+TEST_F(SocketConnectionTest, PropertiesAreWrittenAndReadAcrossTheConnection) {
+  auto Conn = Connect();
+  VarPut(Conn->AppServer(), "Value", VarOleStr("put"));
+  EXPECT_TRUE(SameVariant(VarGet(Conn->AppServer(), "value"), VarOleStr("put")));
+  EXPECT_THROW(VarPut(Conn->AppServer(), "Id", 1), EOleError) << "a method is no property to write";
 }
 
 TEST_F(SocketConnectionTest, CalleeFailuresReachTheCallerAndTheConnectionStays) {
