@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <type_traits>
 
 #include "platform/core/Exceptions.h"
 #include "platform/net/SocketDispatcher.h"
