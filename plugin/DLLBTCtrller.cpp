@@ -21,6 +21,7 @@ Variant ToOleVariant(const Variant& V) { return VarIsStr(V) ? VarOleStr(V.AsStri
 
 TDLLBTCtrller::~TDLLBTCtrller() {
   if (Form != nullptr) CloseJob();
+  *Alive_ = false;
 }
 
 std::string TDLLBTCtrller::GetVersionText() { return Form != nullptr ? Form->VersionText : std::string(); }
@@ -103,9 +104,10 @@ Variant TDLLBTCtrller::ShowModalJob() {
 void TDLLBTCtrller::CloseJob() {
   if (Form == nullptr || FormDestroying_ || Form->ComponentState().Contains(csDestroying)) return;
   TfrmBaseGene* Closing = Form;
+  const auto Alive = Alive_;
   Closing->Free();
   // Also when someone replaced the destroy hook.
-  Form = nullptr;
+  if (*Alive) Form = nullptr;
 }
 
 int32_t TDLLBTCtrller::GetJobInfo(Variant& Info) {
@@ -130,16 +132,20 @@ void TDLLBTCtrller::DoFormHide(TObject* Sender) {
 void TDLLBTCtrller::DoFormDestroy(TObject* Sender) {
   if (Form != nullptr) {
     FormDestroying_ = true;
+    const auto Alive = Alive_;
     try {
       ResultCode = Form->ResultCode;
       ResultValue = ToOleVariant(Form->ResultValue);
       SavedOnDestroy(Sender);
       TDLLBaseController::DoFormDestroy(Sender);
     } catch (...) {
-      FormDestroying_ = false;
-      Form = nullptr;
+      if (*Alive) {
+        FormDestroying_ = false;
+        Form = nullptr;
+      }
       throw;
     }
+    if (!*Alive) return;
     FormDestroying_ = false;
   }
   Form = nullptr;

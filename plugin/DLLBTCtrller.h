@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/rtti/Events.h"
 #include "plugin/DLLBaseCtrller.h"
 
@@ -42,4 +44,7 @@ class TDLLBTCtrller : public TDLLBaseController {
 
   // The destroy hook is running: the form must not be freed again.
   bool FormDestroying_ = false;
+  // False once the destructor ran: a host may destroy the controller from
+  // its 304 handler, and the code that raised 304 must not touch it then.
+  std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
 };

@@ -48,6 +48,9 @@ Variant TClientChannel::Call(const std::string& Name, TInvokeKind Kind, TDispArg
   TCallMessage Message{++LastCallId, Kind, Name, Args};
   // Raises before anything is sent when an argument cannot cross.
   const std::string Frame = EncodeCall(Message);
+  if (Frame.size() > MaxFrameSize)
+    throw EOleError("The call '" + Name + "' is too large to be sent (" + std::to_string(Frame.size()) +
+                    " bytes, at most " + std::to_string(MaxFrameSize) + ")");
   const TDeadline Deadline = DeadlineAfter(Timeout);
   try {
     SendFrame(Socket.Fd(), Frame, Deadline);

@@ -36,7 +36,12 @@ std::string Execute(const Variant& Object, TCallMessage& Call) {
     Result.Result = VarToDispatch(Object)->Invoke(Call.Name, Call.Kind, Call.Args);
     for (size_t K = 0; K < Call.Args.size(); ++K)
       if (Call.Args[K].ByRef) Result.RefValues.emplace_back(static_cast<uint32_t>(K), Call.Args[K].Value);
-    return EncodeResult(Result);
+    std::string Reply = EncodeResult(Result);
+    // The caller learns of it; the connection stays.
+    if (Reply.size() > MaxFrameSize)
+      throw EOleError("The result of '" + Call.Name + "' is too large to be sent (" + std::to_string(Reply.size()) +
+                      " bytes, at most " + std::to_string(MaxFrameSize) + ")");
+    return Reply;
   } catch (const EOleException& E) {
     Error = {Call.CallId, E.ClassName(), E.Source(), E.Message(), E.ErrorCode()};
   } catch (const EOleError& E) {

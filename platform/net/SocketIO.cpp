@@ -73,21 +73,23 @@ size_t ReadSome(int Fd, char* Buffer, size_t Count) {
   }
 }
 
-// Fills Buffer; false when the other side closed before the first byte.
-bool ReadExact(int Fd, char* Buffer, size_t Count, TDeadline Deadline, bool& TimedOut) {
+enum class TReadResult { Done, Closed, TimedOut, Stopped };
+
+// Fills Buffer. Closed: the other side ended the connection first.
+TReadResult ReadExact(int Fd, char* Buffer, size_t Count, TDeadline Deadline, int StopFd) {
   size_t Done = 0;
-  TimedOut = false;
   while (Done < Count) {
-    if (!WaitFor(Fd, POLLIN, Deadline)) {
-      TimedOut = true;
-      return false;
+    switch (WaitReadable(Fd, StopFd, Deadline)) {
+      case TWaitResult::TimedOut: return TReadResult::TimedOut;
+      case TWaitResult::Stopped: return TReadResult::Stopped;
+      case TWaitResult::Ready: break;
     }
     const size_t N = ReadSome(Fd, Buffer + Done, Count - Done);
     if (N == SIZE_MAX) continue;
-    if (N == 0) return false;
+    if (N == 0) return TReadResult::Closed;
     Done += N;
   }
-  return true;
+  return TReadResult::Done;
 }
 
 }  // namespace
@@ -246,19 +248,32 @@ TReceiveResult ReceiveFrame(int Fd, std::string& Body, TDeadline Deadline, int S
     case TWaitResult::Ready: break;
   }
   char Header[4];
-  bool TimedOut = false;
-  // Once a frame has begun, all of it must arrive in time.
+  // Once a frame has begun, all of it must arrive in time; a stop request
+  // still ends the wait at once.
   const TDeadline FrameDeadline = DeadlineAfter(StallMilliseconds);
-  if (!ReadExact(Fd, Header, 1, FrameDeadline, TimedOut)) return TReceiveResult::Closed;
-  if (!ReadExact(Fd, Header + 1, 3, FrameDeadline, TimedOut))
-    throw EProtocolError(TimedOut ? "a frame stalled" : "the connection ended inside a frame");
+  // Raises for a frame cut short; false when a stop request ended the wait.
+  const auto ReadRest = [&](char* Buffer, size_t Count) {
+    switch (ReadExact(Fd, Buffer, Count, FrameDeadline, StopFd)) {
+      case TReadResult::Done: return true;
+      case TReadResult::Stopped: return false;
+      case TReadResult::Closed: throw EProtocolError("the connection ended inside a frame");
+      case TReadResult::TimedOut: break;
+    }
+    throw EProtocolError("a frame stalled");
+  };
+  switch (ReadExact(Fd, Header, 1, FrameDeadline, StopFd)) {
+    case TReadResult::Done: break;
+    case TReadResult::Closed: return TReceiveResult::Closed;
+    case TReadResult::Stopped: return TReceiveResult::Stopped;
+    case TReadResult::TimedOut: throw EProtocolError("a frame stalled");
+  }
+  if (!ReadRest(Header + 1, 3)) return TReceiveResult::Stopped;
   uint32_t Size = 0;
   for (int K = 0; K < 4; ++K) Size |= static_cast<uint32_t>(static_cast<uint8_t>(Header[K])) << (8 * K);
   if (Size == 0 || Size > MaxFrameSize)
     throw EProtocolError("a frame of " + std::to_string(Size) + " bytes (at most " +
                          std::to_string(MaxFrameSize) + " allowed)");
   Body.assign(Size, '\0');
-  if (!ReadExact(Fd, Body.data(), Size, FrameDeadline, TimedOut))
-    throw EProtocolError(TimedOut ? "a frame stalled" : "the connection ended inside a frame");
+  if (!ReadRest(Body.data(), Size)) return TReceiveResult::Stopped;
   return TReceiveResult::Frame;
 }

@@ -67,7 +67,8 @@ void SendFrame(int Fd, const std::string& Body, TDeadline Deadline);
 enum class TReceiveResult { Frame, Closed, TimedOut, Stopped };
 // Receives one frame body. Closed: the other side ended the connection
 // between frames. Once a frame has begun, all of it must arrive within
-// StallMilliseconds. A size of 0 or above MaxFrameSize, or a connection that
-// ends inside a frame, raises EProtocolError; a socket failure ESocketError.
+// StallMilliseconds; StopFd ends the wait (Stopped) even inside a frame. A
+// size of 0 or above MaxFrameSize, or a connection that ends inside a frame,
+// raises EProtocolError; a socket failure ESocketError.
 TReceiveResult ReceiveFrame(int Fd, std::string& Body, TDeadline Deadline, int StopFd = -1,
                             int StallMilliseconds = 30000);

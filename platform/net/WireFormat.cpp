@@ -39,9 +39,9 @@ void TWireWriter::WriteText(const std::string& Text) {
   Bytes_ += Text;
 }
 
-void TWireWriter::WriteVariant(const Variant& V) {
+void TWireWriter::WriteVariantAt(const Variant& V, int Depth) {
   const TVarType Type = V.VType();
-  if (V.IsArray()) return WriteArray(V);
+  if (V.IsArray()) return WriteArray(V, Depth);
   if (Type == varDispatch && VarToDispatch(V) != nullptr)
     throw EOleError("An automation object cannot be passed across the connection");
   WriteU16(Type);
@@ -51,7 +51,10 @@ void TWireWriter::WriteVariant(const Variant& V) {
     WriteLittleEndian(VarScalarBits(V), Width);
 }
 
-void TWireWriter::WriteArray(const Variant& V) {
+void TWireWriter::WriteArray(const Variant& V, int Depth) {
+  if (Depth > MaxVariantDepth)
+    throw EOleError("Arrays nested deeper than " + std::to_string(MaxVariantDepth) +
+                    " levels cannot be passed across the connection");
   WriteU16(V.VType());
   const int Dims = VarArrayDimCount(V);
   WriteU8(static_cast<uint8_t>(Dims));
@@ -60,7 +63,7 @@ void TWireWriter::WriteArray(const Variant& V) {
     WriteI32(Low);
     WriteU32(static_cast<uint32_t>(static_cast<int64_t>(VarArrayHighBound(V, D)) - Low + 1));
   }
-  for (const Variant& Item : VarArrayItems(V)) WriteVariant(Item);
+  for (const Variant& Item : VarArrayItems(V)) WriteVariantAt(Item, Depth + 1);
 }
 
 void TWireReader::Need(size_t Count) const {

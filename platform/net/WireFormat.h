@@ -24,15 +24,17 @@ class TWireWriter {
   void WriteU32(uint32_t Value) { WriteLittleEndian(Value, 4); }
   void WriteI32(int32_t Value) { WriteU32(static_cast<uint32_t>(Value)); }
   void WriteText(const std::string& Text);
-  // Raises EOleError for an automation object other than a nil one: objects
-  // stay on their side of the connection.
-  void WriteVariant(const Variant& V);
+  // Raises EOleError for what the other side would refuse: an automation
+  // object other than a nil one (objects stay on their side of the
+  // connection) or arrays nested deeper than MaxVariantDepth.
+  void WriteVariant(const Variant& V) { WriteVariantAt(V, 1); }
 
   const std::string& Bytes() const { return Bytes_; }
 
  private:
   void WriteLittleEndian(uint64_t Value, int Width);
-  void WriteArray(const Variant& V);
+  void WriteVariantAt(const Variant& V, int Depth);
+  void WriteArray(const Variant& V, int Depth);
 
   std::string Bytes_;
 };

@@ -26,6 +26,13 @@ constexpr const char* EchoName = "Test.Echo";
 
 std::atomic<int> NextEchoId{0};
 
+// Nesting arrays Depth deep, the innermost holding 1.
+Variant Nested(int Depth) {
+  Variant V = 1;
+  for (int K = 0; K < Depth; ++K) V = VarArrayOf({V});
+  return V;
+}
+
 // The server object every test connection asks for.
 class TEchoServer : public TAutoObject {
  public:
@@ -41,6 +48,12 @@ class TEchoServer : public TAutoObject {
       std::this_thread::sleep_for(std::chrono::milliseconds(VarToInteger(Arg(A, 0))));
       return Variant();
     });
+    RegisterMethod("Text", [](TDispArgs& A) {
+      return Variant(std::string(static_cast<size_t>(VarToInteger(Arg(A, 0))), 'x'));
+    });
+    RegisterMethod("Deep", [](TDispArgs& A) { return Nested(VarToInteger(Arg(A, 0))); });
+    RegisterProperty(
+        "Value", [this](TDispArgs&) { return Value_; }, [this](TDispArgs&, const Variant& V) { Value_ = V; });
     RegisterMethod("Id", [this](TDispArgs&) { return Variant(Id_); });
     RegisterMethod("Self", [this](TDispArgs&) { return Variant(static_cast<IDispatch*>(this)); });
     // The one provider: two saved sets, the records counted back by reference.
@@ -54,6 +67,7 @@ class TEchoServer : public TAutoObject {
 
  private:
   int Id_;
+  Variant Value_;
 };
 
 // True when A and B have the same kind, bounds and payload, bit for bit.
@@ -124,13 +138,6 @@ class SocketConnectionTest : public ::testing::Test {
   std::vector<std::string> Log_;
 };
 
-// Nesting arrays Depth deep, the innermost holding 1.
-Variant Nested(int Depth) {
-  Variant V = 1;
-  for (int K = 0; K < Depth; ++K) V = VarArrayOf({V});
-  return V;
-}
-
 Variant Grid() {
   Variant G = VarArrayCreate({-1, 1, 5, 6}, varInteger);
   for (int I = -1; I <= 1; ++I)
@@ -190,6 +197,13 @@ TEST_F(SocketConnectionTest, ByReferenceValuesAreWrittenBack) {
   EXPECT_EQ(C, Variant("by value"));
 }
 
+TEST_F(SocketConnectionTest, PropertiesAreWrittenAndReadAcrossTheConnection) {
+  auto Conn = Connect();
+  VarPut(Conn->AppServer(), "Value", VarOleStr("put"));
+  EXPECT_TRUE(SameVariant(VarGet(Conn->AppServer(), "value"), VarOleStr("put")));
+  EXPECT_THROW(VarPut(Conn->AppServer(), "Id", 1), EOleError) << "a method is no property to write";
+}
+
 TEST_F(SocketConnectionTest, CalleeFailuresReachTheCallerAndTheConnectionStays) {
   auto Conn = Connect();
   try {
@@ -207,9 +221,25 @@ TEST_F(SocketConnectionTest, CalleeFailuresReachTheCallerAndTheConnectionStays) 
   } catch (const EOleError& E) {
     EXPECT_EQ(E.Message(), "Method 'NoSuchMethod' not supported by automation object");
   }
-  // Objects stay on their side, both ways.
+  // Objects stay on their side, both ways; so do values the other side would
+  // refuse: arrays nested too deep and messages too large for a frame.
   EXPECT_THROW(VarCall(Conn->AppServer(), "Self"), EOleError);
   EXPECT_THROW(VarCall(Conn->AppServer(), "Echo", {Conn->AppServer()}), EOleError);
+  EXPECT_THROW(VarCall(Conn->AppServer(), "Echo", {Nested(MaxVariantDepth + 1)}), EOleError);
+  EXPECT_THROW(VarCall(Conn->AppServer(), "Deep", {MaxVariantDepth + 1}), EOleError);
+  const int TooLarge = static_cast<int>(MaxFrameSize);
+  try {
+    VarCall(Conn->AppServer(), "Echo", {std::string(MaxFrameSize, 'x')});
+    ADD_FAILURE() << "sent";
+  } catch (const EOleError& E) {
+    EXPECT_NE(E.Message().find("too large"), std::string::npos) << E.Message();
+  }
+  try {
+    VarCall(Conn->AppServer(), "Text", {TooLarge});
+    ADD_FAILURE() << "answered";
+  } catch (const EOleError& E) {
+    EXPECT_NE(E.Message().find("too large"), std::string::npos) << E.Message();
+  }
   EXPECT_TRUE(Conn->Connected());
   EXPECT_EQ(VarCall(Conn->AppServer(), "Echo", {7}), Variant(7));
 }
@@ -364,6 +394,35 @@ TEST_F(SocketConnectionTest, SeveralClientsAreServedAtOnceEachWithItsOwnObject) 
   for (auto& C : Conns) Ids.push_back(VarToInteger(VarCall(C->AppServer(), "Id")));
   std::sort(Ids.begin(), Ids.end());
   EXPECT_EQ(std::unique(Ids.begin(), Ids.end()), Ids.end()) << "one object per connection";
+}
+
+TEST_F(SocketConnectionTest, ClosingTheServerDoesNotWaitForAFrameHalfSent) {
+  TSocketHandle Raw = ConnectTcp("127.0.0.1", Server_.Port(), DeadlineAfter(2000));
+  const std::string Half("\x64\0\0\0\x01", 5);  // a hello of 100 bytes, one of them sent
+  ::send(Raw.Fd(), Half.data(), Half.size(), MSG_NOSIGNAL);
+  for (int K = 0; K < 200 && Server_.ConnectionCount() == 0; ++K)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto Start = std::chrono::steady_clock::now();
+  Server_.Close();
+  EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
+}
+
+TEST_F(SocketConnectionTest, ConnectionsBeyondTheLimitAreRefusedWithTheReason) {
+  Server_.SetMaxConnections(1);
+  auto First = Connect();
+  try {
+    Connect();
+    ADD_FAILURE() << "connected";
+  } catch (const ESocketError& E) {
+    EXPECT_NE(E.Message().find("refused the connection: The server takes no more than 1 connections"),
+              std::string::npos)
+        << E.Message();
+  }
+  First->Close();
+  for (int K = 0; K < 200 && Server_.ConnectionCount() > 0; ++K)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(VarCall(Connect()->AppServer(), "Echo", {1}), Variant(1)) << "a freed place is taken again";
 }
 
 TEST_F(SocketConnectionTest, ClosingEitherSideEndsTheConnection) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <type_traits>
 
 #include "platform/core/Exceptions.h"
 #include "platform/net/SocketDispatcher.h"
@@ -381,4 +382,32 @@ TEST(ControllerSlots, OperationsSitInTheirSlots) {
                        Slot(&C::DoFormShow),     Slot(&C::DoFormHide),     Slot(&C::DoFormDestroy),
                        Slot(&C::NotifyExtra),    Slot(&C::Notify),         Slot(&C::Reserved)};
   for (int I = 0; I < 18; ++I) EXPECT_EQ(Slots[I], 4 + I) << "operation " << I + 1;
+}
+
+// A host may let go of the controller as soon as it hears 304, whichever way
+// the form went.
+TEST_F(TPluginHost, TheHostMayDestroyTheControllerInIts304Handler) {
+  using TSelf = std::remove_pointer_t<decltype(this)>;
+  for (const bool UserCloses : {false, true}) {
+    SCOPED_TRACE(UserCloses ? "the user closes the form" : "the host calls CloseJob");
+    Notes.clear();
+    *Probe = TTestModuleProbe{};
+    TDLLBaseController* C = Open();
+    ASSERT_EQ(C->OpenJob(HostParams()), 0);
+    C->OnNotify = TDLLNotifyEvent(
+        [](void* Data, int32_t Code, TDLLBaseController* Sender) {
+          TPluginHost::Record(Data, Code, Sender);
+          if (Code == 304) static_cast<TSelf*>(Data)->Controller.reset();
+        },
+        this);
+    if (UserCloses) {
+      FormOf(C)->Close();
+      Application().ProcessMessages();
+    } else {
+      C->CloseJob();
+    }
+    EXPECT_EQ(Controller, nullptr);
+    EXPECT_EQ(Probe->OwnDestroys, 1);
+    EXPECT_THAT(Codes(), ElementsAre(256, 304));
+  }
 }
