@@ -259,6 +259,21 @@ TEST_F(BaseGeneTest, ManagerFailuresLeaveTheObjectsUnassigned) {
   EXPECT_TRUE(Form->SystemName.empty());
 }
 
+TEST_F(BaseGeneTest, AServerPhraseReplacesTheControlsTextOnlyWhenThereIsOne) {
+  OpenForm();
+  Form->edCode->SetText("typed");
+  Form->ApplyServerPhrase(Form->edCode);
+  EXPECT_FALSE(VarIsDispatch(Form->LookupWindow)) << "no lookup window unless the job asks for one";
+  Form->LookupFlags = 4;
+  Form->CreateLookupWindow();
+  Form->ApplyServerPhrase(Form->edCode);
+  EXPECT_EQ(Form->edCode->Text(), "typed") << "an empty phrase changes nothing";
+  State->Phrase = "退货单 SR01";
+  Form->ApplyServerPhrase(Form->edCode);
+  EXPECT_EQ(Form->edCode->Text(), "退货单 SR01");
+  EXPECT_EQ(State->Calls.back(), "GetPhrase U01 DB01");
+}
+
 TEST_F(BaseGeneTest, SystemSettingsAndTheirDefaults) {
   State->Settings = {{"Sys001", "3"}, {"SYS008", "Colour"}};
   struct Case {

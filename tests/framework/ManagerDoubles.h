@@ -22,6 +22,8 @@ struct TDoubleState {
   // Texts of Manager.GetMessage by kind + number ("E000006").
   std::map<std::string, std::string> Messages;
   std::vector<Variant> HelpRequests;
+  // What LookupWindow.GetPhrase answers.
+  std::string Phrase;
   bool NoCounter = false;
   bool SysInfoFails = false;
   bool ProductIDFails = false;
@@ -46,6 +48,16 @@ class TFakeCounter : public TAutoObject {
   }
 };
 
+class TFakeLookupWindow : public TAutoObject {
+ public:
+  explicit TFakeLookupWindow(TDoubleStatePtr S) : TAutoObject("Fake.F2Window") {
+    RegisterMethod("GetPhrase", [S](TDispArgs& A) {
+      S->Calls.push_back("GetPhrase " + Arg(A, 0).AsString() + " " + Arg(A, 1).AsString());
+      return Variant(S->Phrase);
+    });
+  }
+};
+
 class TFakeManager : public TAutoObject {
  public:
   explicit TFakeManager(TDoubleStatePtr S) : TAutoObject("Fake.Manager"), S_(S) {
@@ -60,7 +72,7 @@ class TFakeManager : public TAutoObject {
     });
     RegisterMethod("Com_F2Window", [S](TDispArgs&) {
       S->Calls.push_back("Com_F2Window");
-      return CreateAutoObject<TAutoObject>("Fake.F2Window");
+      return CreateAutoObject<TFakeLookupWindow>(S);
     });
     RegisterMethod("ProductID", [S](TDispArgs&) {
       S->Calls.push_back("ProductID");
