@@ -1,8 +1,8 @@
 // Several job modules in one host process. Each module carries its own copy
 // of the framework while the platform library's class registry and form
 // resources are shared by name: two copies of the test module open their
-// forms at once, close them in either order, and one is unloaded while the
-// other goes on working, then loaded again.
+// forms at once, close them in either order, and the first one loaded is
+// unloaded for good while the other goes on working, then loaded again.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,6 @@
 
 using plugintest::FixtureDir;
 using plugintest::HostParams;
-using plugintest::TPluginHost;
 
 namespace {
 
@@ -33,8 +32,12 @@ Variant Fill(const char* Control, const char* Text) {
 
 using TController = std::unique_ptr<TDLLBaseController>;
 
-class TTwoModules : public TPluginHost {
+// Only the two copies are loaded: the first of them is the first module of
+// the process.
+class TTwoModules : public frameworktest::TFrameworkConfiguration {
  protected:
+  using TGetController = TDLLBaseController* (*)();
+
   // A copy of the test module under its own file name, loaded by the host.
   struct TModule {
     std::string FileName;
@@ -44,7 +47,13 @@ class TTwoModules : public TPluginHost {
   };
 
   void SetUp() override {
-    TPluginHost::SetUp();
+    frameworktest::TFrameworkConfiguration::SetUp();
+    WriteRegistry(plugintest::LocalServerRegistry());
+    WriteClientIni("[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=211\r\n");
+    Manager = CreateAutoObject<frameworktest::TFakeManager>(ManagerState);
+    // The libraries the module links sit beside the test program, not the copies.
+    Tarnick = LoadLibrary(ExtractFilePath(ProgramFileName()) + "Tarnick.so");
+    ASSERT_NE(Tarnick, nullptr);
     Copies[0].FileName = Scratch / "PLGT02C.so";
     Copies[1].FileName = Scratch / "PLGT03C.so";
     for (TModule& Copy : Copies) {
@@ -54,9 +63,10 @@ class TTwoModules : public TPluginHost {
   }
 
   void TearDown() override {
+    Application().ProcessMessages();
     for (TModule& Copy : Copies)
       if (Copy.Handle != nullptr) FreeLibrary(Copy.Handle);
-    TPluginHost::TearDown();
+    if (Tarnick != nullptr) FreeLibrary(Tarnick);
   }
 
   static void Load(TModule& Copy) {
@@ -102,6 +112,9 @@ class TTwoModules : public TPluginHost {
     EXPECT_EQ(Info.GetElement(2).AsString(), ExtractFileName(Copy.FileName).substr(0, 6));
   }
 
+  frameworktest::TDoubleStatePtr ManagerState = std::make_shared<frameworktest::TDoubleState>();
+  Variant Manager;
+  HMODULE Tarnick = nullptr;
   TModule Copies[2];
 };
 
@@ -131,8 +144,8 @@ TEST_F(TTwoModules, OneModuleUnloadsWhileTheOtherWorksOnAndLoadsAgain) {
   OpenJob(Copies[0], "SR-2")->CloseJob();
   Unload(Copies[0]);
 
-  // The staying module's open form, a new one of it and the first module's
-  // keep their classes and form resources.
+  // The staying module's open form and a new one keep their classes and
+  // form resources.
   ExpectOwnForm(Staying.get(), Copies[1]);
   EXPECT_EQ(Staying->ExecuteCommand(VarArrayOf({Variant(1), Fill("edDocument", "SR-3b")})), 0);
   Application().ProcessMessages();
@@ -142,10 +155,6 @@ TEST_F(TTwoModules, OneModuleUnloadsWhileTheOtherWorksOnAndLoadsAgain) {
   ExpectOwnForm(Next.get(), Copies[1]);
   Next->CloseJob();
   EXPECT_EQ(Copies[1].Probe->DocumentText, "SR-4");
-  TDLLBaseController* Original = Open();
-  EXPECT_EQ(Original->OpenJob(HostParams()), 0);
-  EXPECT_NE(FormOf(Original), nullptr);
-  Original->CloseJob();
 
   Load(Copies[0]);
   TController Again[2] = {OpenJob(Copies[0], "SR-5"), OpenJob(Copies[1], "SR-6")};
