@@ -38,6 +38,19 @@ void Remove(std::vector<TComponent*>& List, TComponent* Item) {
   List.erase(std::remove(List.begin(), List.end(), Item), List.end());
 }
 
+// The class of that name among Class and its ancestors.
+const TClassInfo* ClassInChain(const TClassInfo* Class, const std::string& Name) {
+  for (; Class != nullptr; Class = Class->ClassParent())
+    if (SameText(Class->ClassName(), Name)) return Class;
+  return nullptr;
+}
+
+// The resource a class reads: its own module's, else any.
+const std::string* ResourceOfClass(const TClassInfo& Class) {
+  const std::string* Text = FindModuleResource(Class.ClassName(), &Class);
+  return Text != nullptr ? Text : FindResource(Class.ClassName());
+}
+
 }  // namespace
 
 TFormReader::TFormReader(TComponent* Root) : Root_(Root) {}
@@ -94,11 +107,22 @@ void TFormReader::BeginLoading(TComponent* Component) {
   Component->IncludeState(csReading);
 }
 
-void TFormReader::ReadRoot(const TFormObject& Block) {
-  const TClassInfo* Class = GetClass(Block.ClassName);
-  if (Class == nullptr) Fail(Block.Line, "Class " + Block.ClassName + " not found");
-  if (!Root_->InheritsFrom(Class))
+const TClassInfo* TFormReader::ResolveClass(const std::string& Name) const {
+  if (const TClassInfo* Own = ClassInChain(Root_->ClassInfo(), Name)) return Own;
+  if (const TClassInfo* Beside = GetModuleClass(Name, Root_->ClassInfo())) return Beside;
+  return GetClass(Name);
+}
+
+// Component does not have the class Block names.
+void TFormReader::FailNotA(const TFormObject& Block, const TComponent* Component) const {
+  if (ResolveClass(Block.ClassName) == nullptr) Fail(Block.Line, "Class " + Block.ClassName + " not found");
+  if (Component == Root_)
     Fail(Block.Line, "The resource describes a " + Block.ClassName + ", not a " + Root_->ClassName());
+  Fail(Block.Line, "Component " + Block.Name + " is a " + Component->ClassName() + ", not a " + Block.ClassName);
+}
+
+void TFormReader::ReadRoot(const TFormObject& Block) {
+  if (ClassInChain(Root_->ClassInfo(), Block.ClassName) == nullptr) FailNotA(Block, Root_);
   BeginLoading(Root_);
   try {
     if (!Block.Name.empty()) Root_->SetName(Block.Name);
@@ -121,7 +145,7 @@ void TFormReader::ReadChild(const TFormObject& Block, TComponent* Parent) {
 }
 
 TComponent* TFormReader::CreateChild(const TFormObject& Block) {
-  const TClassInfo* Class = GetClass(Block.ClassName);
+  const TClassInfo* Class = ResolveClass(Block.ClassName);
   if (Class == nullptr) Fail(Block.Line, "Class " + Block.ClassName + " not found");
   if (!Class->CanCreate()) Fail(Block.Line, "Class " + Block.ClassName + " is not a component class");
   if (Root_->FindComponent(Block.Name) != nullptr)
@@ -143,10 +167,7 @@ TComponent* TFormReader::CreateChild(const TFormObject& Block) {
 TComponent* TFormReader::FindInherited(const TFormObject& Block) {
   TComponent* Component = Root_->FindComponent(Block.Name);
   if (Component == nullptr) Fail(Block.Line, "Inherited component " + Block.Name + " not found");
-  const TClassInfo* Class = GetClass(Block.ClassName);
-  if (Class == nullptr) Fail(Block.Line, "Class " + Block.ClassName + " not found");
-  if (!Component->InheritsFrom(Class))
-    Fail(Block.Line, "Component " + Block.Name + " is a " + Component->ClassName() + ", not a " + Block.ClassName);
+  if (ClassInChain(Component->ClassInfo(), Block.ClassName) == nullptr) FailNotA(Block, Component);
   BeginLoading(Component);
   return Component;
 }
@@ -331,7 +352,7 @@ bool ReadComponentResources(TComponent* Root) {
   TFormReader Reader(Root);
   bool Found = false;
   for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
-    if (const std::string* Text = FindResource((*It)->ClassName())) {
+    if (const std::string* Text = ResourceOfClass(**It)) {
       Reader.Read(*Text, (*It)->ClassName());
       Found = true;
     }
@@ -340,7 +361,8 @@ bool ReadComponentResources(TComponent* Root) {
 }
 
 void ReadComponentResource(TComponent* Root, const std::string& ResourceName) {
-  ReadComponentText(Root, GetResource(ResourceName), ResourceName);
+  const std::string* Own = FindModuleResource(ResourceName, Root->ClassInfo());
+  ReadComponentText(Root, Own != nullptr ? *Own : GetResource(ResourceName), ResourceName);
 }
 
 void ReadComponentText(TComponent* Root, const std::string& Text, const std::string& SourceName) {

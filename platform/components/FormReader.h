@@ -8,6 +8,7 @@
 // properties set, their events bound to the root's published methods, and
 // the root's published fields set to them.
 
+class TClassInfo;
 class TComponent;
 class TObject;
 struct TFormObject;
@@ -18,6 +19,12 @@ struct TPropInfo;
 // Reads the resources of Root's class chain, the most basic class first,
 // skipping classes without one; a derived resource changes the ancestor's
 // components in `inherited` blocks and adds new ones in `object` blocks.
+// Each class's resource is the one its own module registered, if any.
+//
+// A class a resource names is the class of that name in the chain of the
+// object it describes; for a new component, the class the module of Root's
+// class registered, else any module's. So a module reads its forms with its
+// own classes while another module carries classes of the same names.
 // False when no class of the chain has a resource. Raises EReadError.
 bool ReadComponentResources(TComponent* Root);
 // One resource by name; raises EResNotFound when there is none.
@@ -51,6 +58,8 @@ class TFormReader {
   void ReadChild(const TFormObject& Block, TComponent* Parent);
   TComponent* CreateChild(const TFormObject& Block);
   TComponent* FindInherited(const TFormObject& Block);
+  const TClassInfo* ResolveClass(const std::string& Name) const;
+  [[noreturn]] void FailNotA(const TFormObject& Block, const TComponent* Component) const;
   void BeginLoading(TComponent* Component);
   void ReadProperties(TObject* Instance, const std::vector<TFormProperty>& Properties);
   void ReadProperty(TObject* Instance, const TFormProperty& Property);

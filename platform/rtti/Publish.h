@@ -183,7 +183,7 @@ class TClassBuilder {
         };
     } else {
       const TTypeInfo& Own = TypeInfoFor(static_cast<V*>(nullptr));
-      P.Type = TypeName != nullptr ? &NamedTypeInfo(TypeName, Own) : &Own;
+      P.Type = TypeName != nullptr ? &Info_.NamedType(TypeName, Own) : &Own;
       AddAccessors<V>(P, std::move(Get), std::move(Set));
     }
   }

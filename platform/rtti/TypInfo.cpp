@@ -8,6 +8,7 @@
 #include "platform/core/Variant.h"
 #include "platform/core/SysUtilsInternal.h"
 #include "platform/rtti/Identifiers.h"
+#include "platform/rtti/Modules.h"
 #include "platform/rtti/Publish.h"
 
 // --- type infos --------------------------------------------------------------
@@ -74,16 +75,6 @@ TTypeInfo MakeSetTypeInfo(const TTypeInfo& ElementType) {
   Info.Name = "set of " + ElementType.Name;
   Info.ElementType = &ElementType;
   return Info;
-}
-
-const TTypeInfo& NamedTypeInfo(const std::string& Name, const TTypeInfo& Shape) {
-  static std::map<std::string, std::unique_ptr<TTypeInfo>> Named;
-  std::unique_ptr<TTypeInfo>& Slot = Named[UpperCase(Name)];
-  if (!Slot) {
-    Slot = std::make_unique<TTypeInfo>(Shape);
-    Slot->Name = Name;
-  }
-  return *Slot;
 }
 
 std::string GetEnumName(const TTypeInfo& Type, int64_t Value) {
@@ -232,6 +223,16 @@ void TClassInfo::AddMethod(TMethodInfo Method) {
   Methods_.push_back(std::move(Method));
 }
 
+const TTypeInfo& TClassInfo::NamedType(const std::string& Name, const TTypeInfo& Shape) {
+  for (const auto& Type : NamedTypes_)
+    if (Type->Name == Name && Type->Kind == Shape.Kind && Type->EnumNames == Shape.EnumNames &&
+        Type->ElementType == Shape.ElementType && Type->Signature == Shape.Signature)
+      return *Type;
+  NamedTypes_.push_back(std::make_unique<TTypeInfo>(Shape));
+  NamedTypes_.back()->Name = Name;
+  return *NamedTypes_.back();
+}
+
 void TClassInfo::AddField(TFieldInfo Field) {
   for (const TFieldInfo& F : Fields_)
     if (SameText(F.Name, Field.Name))
@@ -242,27 +243,65 @@ void TClassInfo::AddField(TFieldInfo Field) {
 // --- class registry ------------------------------------------------------------
 
 namespace {
-std::map<std::string, const TClassInfo*>& Registry() {
-  static std::map<std::string, const TClassInfo*> Classes;
+
+struct TRegisteredClass {
+  const TClassInfo* Class;
+  const void* Module;
+  int Count;
+};
+
+// By upper-case name, in the order of registration.
+std::map<std::string, std::vector<TRegisteredClass>>& Registry() {
+  static std::map<std::string, std::vector<TRegisteredClass>> Classes;
   return Classes;
 }
+
+const std::vector<TRegisteredClass>* RegisteredOfName(const std::string& Name) {
+  auto It = Registry().find(UpperCase(Name));
+  return It == Registry().end() ? nullptr : &It->second;
+}
+
 }  // namespace
 
 void RegisterClass(const TClassInfo& Class) {
-  const TClassInfo*& Slot = Registry()[UpperCase(Class.ClassName())];
-  if (Slot != nullptr && Slot != &Class)
-    throw EInvalidOperation("A class named " + Class.ClassName() + " is already registered");
-  Slot = &Class;
+  std::vector<TRegisteredClass>& Entries = Registry()[UpperCase(Class.ClassName())];
+  const void* Module = ModuleOf(&Class);
+  for (TRegisteredClass& Entry : Entries) {
+    if (Entry.Class == &Class) {
+      ++Entry.Count;
+      return;
+    }
+    // Classes of one name are told apart only by the modules holding them.
+    if (Module == nullptr || Entry.Module == nullptr || Entry.Module == Module)
+      throw EInvalidOperation("A class named " + Class.ClassName() + " is already registered");
+  }
+  Entries.push_back({&Class, Module, 1});
 }
 
 void UnregisterClass(const TClassInfo& Class) {
-  auto It = Registry().find(UpperCase(Class.ClassName()));
-  if (It != Registry().end() && It->second == &Class) Registry().erase(It);
+  auto Slot = Registry().find(UpperCase(Class.ClassName()));
+  if (Slot == Registry().end()) return;
+  std::vector<TRegisteredClass>& Entries = Slot->second;
+  for (auto It = Entries.begin(); It != Entries.end(); ++It) {
+    if (It->Class != &Class) continue;
+    if (--It->Count == 0) Entries.erase(It);
+    break;
+  }
+  if (Entries.empty()) Registry().erase(Slot);
 }
 
 const TClassInfo* GetClass(const std::string& Name) {
-  auto It = Registry().find(UpperCase(Name));
-  return It == Registry().end() ? nullptr : It->second;
+  const std::vector<TRegisteredClass>* Entries = RegisteredOfName(Name);
+  return Entries == nullptr ? nullptr : Entries->front().Class;
+}
+
+const TClassInfo* GetModuleClass(const std::string& Name, const void* ModuleAddress) {
+  const std::vector<TRegisteredClass>* Entries = RegisteredOfName(Name);
+  const void* Module = ModuleOf(ModuleAddress);
+  if (Entries == nullptr || Module == nullptr) return nullptr;
+  for (const TRegisteredClass& Entry : *Entries)
+    if (Entry.Module == Module) return Entry.Class;
+  return nullptr;
 }
 
 const TClassInfo& FindClass(const std::string& Name) {
@@ -275,12 +314,14 @@ TComponent* CreateComponentOfClass(const std::string& ClassName, TComponent* Own
   return FindClass(ClassName).Create(Owner);
 }
 
-// A second class of a registered name keeps the first: raising here would
-// stop the module from loading at all.
+// Each loaded module registers its own classes beside another module's of
+// the same names. A second class of a name within one module keeps the
+// first: raising here would stop the module from loading at all.
 TClassRegistration::TClassRegistration(const TClassInfo& Class) : Class_(Class), Registered_(false) {
-  if (GetClass(Class.ClassName()) == nullptr) {
+  try {
     RegisterClass(Class);
     Registered_ = true;
+  } catch (const EInvalidOperation&) {
   }
 }
 

@@ -49,9 +49,6 @@ struct TTypeInfo {
 
 TTypeInfo MakeEnumTypeInfo(std::string Name, std::vector<std::string> Names, int64_t First = 0);
 TTypeInfo MakeSetTypeInfo(const TTypeInfo& ElementType);
-// A type of the same shape under another name (TColor is an Integer,
-// TAnchors a set); one stable record per name.
-const TTypeInfo& NamedTypeInfo(const std::string& Name, const TTypeInfo& Shape);
 const TTypeInfo& VariantTypeInfo();
 
 // Enumeration value names, compared without regard to case. GetEnumValue
@@ -148,6 +145,10 @@ class TClassInfo {
   TPropInfo& AddProperty(const std::string& Name);
   void AddMethod(TMethodInfo Method);
   void AddField(TFieldInfo Field);
+  // A type of Shape's kind under another name (TColor is an Integer,
+  // TAnchors a set), kept by this class: it lives as long as the module that
+  // holds the class, and another module's type of that name is not shared.
+  const TTypeInfo& NamedType(const std::string& Name, const TTypeInfo& Shape);
 
  private:
   std::string Name_;
@@ -157,21 +158,29 @@ class TClassInfo {
   std::vector<std::unique_ptr<TPropInfo>> Properties_;
   std::vector<TMethodInfo> Methods_;
   std::vector<TFieldInfo> Fields_;
+  std::vector<std::unique_ptr<TTypeInfo>> NamedTypes_;
 };
 
 // --- class registry -----------------------------------------------------
-// Names are compared without regard to case. Registering the same class
-// again does nothing; another class of a registered name raises
-// EInvalidOperation.
+// Names are compared without regard to case. Every module (the program or a
+// shared library) registers its own classes, so loaded modules that carry
+// the same classes each register theirs under the same names. Registrations
+// of one class are counted: it stays registered until unregistered as often.
+// Another class of a name that the same module (or a class outside every
+// module) already registered raises EInvalidOperation.
 void RegisterClass(const TClassInfo& Class);
 void UnregisterClass(const TClassInfo& Class);
-// Nil when no class of that name is registered.
+// Nil when no class of that name is registered; of several, the one
+// registered first that is still registered.
 const TClassInfo* GetClass(const std::string& Name);
+// The class of that name that the module holding ModuleAddress (its class
+// info, say) registered; nil when that module registered none.
+const TClassInfo* GetModuleClass(const std::string& Name, const void* ModuleAddress);
 // Raises EClassNotFound "Class TFoo not found".
 const TClassInfo& FindClass(const std::string& Name);
 TComponent* CreateComponentOfClass(const std::string& ClassName, TComponent* Owner);
 
-// Keeps a class registered while the module that holds it is loaded.
+// Keeps a class registered for the module that holds it while it is loaded.
 class TClassRegistration {
  public:
   explicit TClassRegistration(const TClassInfo& Class);

@@ -317,8 +317,7 @@ TEST_F(TLongPathModule, ModuleFileNameIsNotCutAtTheClassicBufferLength) {
   while (Folder.size() < 300) Folder += "a-rather-long-installation-folder/";
   std::filesystem::create_directories(Folder);
   std::filesystem::copy_file(plugintest::FixtureDir() + "PLGT01C.so", Folder + "PLGT01C.so");
-  // A fresh process loads only the copy: two copies of one module's classes
-  // cannot share a process.
+  // A fresh process loads only the copy.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
