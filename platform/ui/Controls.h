@@ -125,10 +125,12 @@ class TControl : public TComponent {
   void SetDragCursor(TCursor Value) { DragCursor_ = Value; }
   // Starts dragging this control at once, or, unless Immediate, once the
   // pointer has moved Threshold pixels (-1: DefaultDragThreshold) with the
-  // button held; a release before that is an ordinary click.
+  // button held; a release before that is an ordinary click. Nothing
+  // happens while another drag runs.
   void BeginDrag(bool Immediate, int Threshold = -1);
   // Ends this control's drag: dropped where the pointer is, or cancelled.
   void EndDrag(bool Drop);
+  // From BeginDrag (also while waiting for the threshold) to the end.
   bool Dragging() const;
   // The dock site the control sits in: its parent, when that is a dock site.
   TWinControl* HostDockSite() const;

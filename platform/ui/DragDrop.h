@@ -16,7 +16,9 @@ TANDREL_ENUM(TDragMode);
 // Whether dragging a control moves data (dkDrag) or the control itself into a dock site (dkDock).
 enum TDragKind { dkDrag, dkDock };
 TANDREL_ENUM(TDragKind);
-// Where the pointer is with respect to the control a drag is over.
+// Where the pointer is with respect to the control a drag is over: it came
+// over it, moved on it, or left it (also when the drag ended anywhere but in
+// a drop on it). A drop goes to the target whose last answer was Accept.
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 TANDREL_ENUM(TDragState);
 

@@ -71,7 +71,8 @@ struct TDragLog {
   }
 
   // Every drag event of Control goes to this log; a windowed control's dock
-  // site events too, unless Sites is false.
+  // site events too, unless Sites is false. OnGetSiteInfo, raised on every
+  // move, only on request (WatchSiteInfo).
   void Watch(TControl* Control, bool Sites = true) {
     Control->OnStartDrag = TStartDragEvent::Of<&TDragLog::StartDrag>(this);
     Control->OnDragOver = TDragOverEvent::Of<&TDragLog::DragOver>(this);
