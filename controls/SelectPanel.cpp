@@ -430,6 +430,24 @@ void TSelectPanel::CreateParts() {
     Pointer(Part);
     if (Part != pnRange && Part != pnList && Part != lblBegin && Part != lblFinal) Part->SetShowHint(ShowHint());
   }
+  // Drags that start on the inputs and their frames, and drags and docks over
+  // them, are the panel's; the buttons keep theirs.
+  for (TControl* Part : std::initializer_list<TControl*>{chkType, pnRange, lblBegin, edBegin, lblFinal, edFinal,
+                                                         pnList, ListBox}) {
+    Part->OnStartDrag = TStartDragEvent::Of<&TSelectPanel::PartStartDrag>(this);
+    Part->OnStartDock = TStartDockEvent::Of<&TSelectPanel::PartStartDock>(this);
+  }
+  for (TWinControl* Part :
+       std::initializer_list<TWinControl*>{chkType, pnRange, edBegin, edFinal, pnList, ListBox}) {
+    Part->OnDragOver = TDragOverEvent::Of<&TSelectPanel::PartDragOver>(this);
+    Part->OnDragDrop = TDragDropEvent::Of<&TSelectPanel::PartDragDrop>(this);
+    Part->OnEndDrag = TEndDragEvent::Of<&TSelectPanel::PartEndDrag>(this);
+    Part->OnEndDock = TEndDragEvent::Of<&TSelectPanel::PartEndDock>(this);
+    Part->OnDockOver = TDockOverEvent::Of<&TSelectPanel::PartDockOver>(this);
+    Part->OnDockDrop = TDockDropEvent::Of<&TSelectPanel::PartDockDrop>(this);
+    Part->OnGetSiteInfo = TGetSiteInfoEvent::Of<&TSelectPanel::PartGetSiteInfo>(this);
+    Part->OnUnDock = TUnDockEvent::Of<&TSelectPanel::PartUnDock>(this);
+  }
 }
 
 // The nine parts with hints, by their ChildHints index.
@@ -916,12 +934,15 @@ void TSelectPanel::PartKeyPress(TObject* Sender, char32_t& Key) { OnKeyPress(Sen
 // any other part as the panel, in the panel's.
 TObject* TSelectPanel::PointerSender(TObject* Part, int& X, int& Y) {
   if (Part == ListBox || Part == edBegin || Part == edFinal) return Part;
-  if (auto* Control = dynamic_cast<TControl*>(Part)) {
-    TPoint P = ScreenToClient(Control->ClientToScreen({X, Y}));
-    X = P.X;
-    Y = P.Y;
-  }
+  TPoint P = PanelPoint(Part, {X, Y});
+  X = P.X;
+  Y = P.Y;
   return this;
+}
+
+TPoint TSelectPanel::PanelPoint(TObject* Part, TPoint P) const {
+  auto* Control = dynamic_cast<TControl*>(Part);
+  return Control != nullptr ? ScreenToClient(Control->ClientToScreen(P)) : P;
 }
 
 void TSelectPanel::PartClick(TObject* Sender) {
@@ -947,6 +968,63 @@ void TSelectPanel::PartMouseMove(TObject* Sender, TShiftState Shift, int X, int 
 void TSelectPanel::PartMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   TObject* From = PointerSender(Sender, X, Y);
   TControl::OnMouseUp(From, Button, Shift, X, Y);
+}
+
+// Drag and dock events of the parts always come from the panel, with their
+// positions in its coordinates. A part takes a drop only as far as the
+// panel's own handler does.
+
+void TSelectPanel::PartStartDrag(TObject* /*Sender*/, TDragObject*& DragObject) { OnStartDrag(this, DragObject); }
+
+void TSelectPanel::PartStartDock(TObject* /*Sender*/, TDragDockObject*& DragObject) {
+  OnStartDock(this, DragObject);
+}
+
+void TSelectPanel::PartDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TPoint P = PanelPoint(Sender, {X, Y});
+  Accept = OnDragOver.Assigned();
+  OnDragOver(this, Source, P.X, P.Y, State, Accept);
+}
+
+void TSelectPanel::PartDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+  TPoint P = PanelPoint(Sender, {X, Y});
+  OnDragDrop(this, Source, P.X, P.Y);
+}
+
+// The end of a drag is placed on its target; an end without one has no place.
+void TSelectPanel::PartEndDrag(TObject* /*Sender*/, TObject* Target, int X, int Y) {
+  TPoint P = PanelPoint(Target, {X, Y});
+  OnEndDrag(this, Target, P.X, P.Y);
+}
+
+void TSelectPanel::PartEndDock(TObject* /*Sender*/, TObject* Target, int X, int Y) {
+  TPoint P = PanelPoint(Target, {X, Y});
+  OnEndDock(this, Target, P.X, P.Y);
+}
+
+void TSelectPanel::PartDockOver(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State,
+                                bool& Accept) {
+  TPoint P = PanelPoint(Sender, {X, Y});
+  OnDockOver(this, Source, P.X, P.Y, State, Accept);
+}
+
+void TSelectPanel::PartDockDrop(TObject* Sender, TDragDockObject* Source, int X, int Y) {
+  TPoint P = PanelPoint(Sender, {X, Y});
+  OnDockDrop(this, Source, P.X, P.Y);
+}
+
+// The area goes out and comes back in the panel's coordinates.
+void TSelectPanel::PartGetSiteInfo(TObject* Sender, TControl* Client, TRect& InfluenceRect, TPoint MousePos,
+                                   bool& CanDock) {
+  TPoint O = PanelPoint(Sender, {0, 0});
+  TRect Area{InfluenceRect.Left + O.X, InfluenceRect.Top + O.Y, InfluenceRect.Right + O.X,
+             InfluenceRect.Bottom + O.Y};
+  OnGetSiteInfo(this, Client, Area, {MousePos.X + O.X, MousePos.Y + O.Y}, CanDock);
+  InfluenceRect = {Area.Left - O.X, Area.Top - O.Y, Area.Right - O.X, Area.Bottom - O.Y};
+}
+
+void TSelectPanel::PartUnDock(TObject* /*Sender*/, TControl* Client, TWinControl* NewTarget, bool& Allow) {
+  OnUnDock(this, Client, NewTarget, Allow);
 }
 
 // --- value text -----------------------------------------------------------------------------

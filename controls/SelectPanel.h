@@ -259,6 +259,19 @@ class TSelectPanel : public TGroupBox {
   void PartMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   // The sender and position a part's pointer event reports to the panel's owner.
   TObject* PointerSender(TObject* Part, int& X, int& Y);
+  // A point of Part's client area in the panel's client coordinates; P itself
+  // when Part is no control.
+  TPoint PanelPoint(TObject* Part, TPoint P) const;
+  void PartStartDrag(TObject* Sender, TDragObject*& DragObject);
+  void PartStartDock(TObject* Sender, TDragDockObject*& DragObject);
+  void PartDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void PartDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  void PartEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+  void PartEndDock(TObject* Sender, TObject* Target, int X, int Y);
+  void PartDockOver(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void PartDockDrop(TObject* Sender, TDragDockObject* Source, int X, int Y);
+  void PartGetSiteInfo(TObject* Sender, TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+  void PartUnDock(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow);
 
   std::unique_ptr<TStringList> BeginWords_;
   std::unique_ptr<TStringList> FinalWords_;

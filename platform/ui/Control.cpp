@@ -24,6 +24,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), Font_(std::make_uni
 }
 
 TControl::~TControl() {
+  DragControlDestroyed(this);
   SetPopupMenu(nullptr);
   if (Parent_ != nullptr) Parent_->RemoveControl(this);
 }
@@ -201,7 +202,7 @@ void TControl::Loaded() {
 
 LRESULT TControl::Perform(unsigned Msg, WPARAM WParam, LPARAM LParam) {
   TMessage Message{Msg, WParam, LParam, 0};
-  WndProc(Message);
+  if (!DragTakesInput(this, Message)) WndProc(Message);
   return Message.Result;
 }
 
@@ -241,6 +242,11 @@ void TControl::WMMouse(TMessage& Message) {
   TShiftState Shift = TShiftState::FromBits(static_cast<uint64_t>(Message.LParam));
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
+      // An automatic drag takes the press; it is no click.
+      if (DragMode_ == dmAutomatic && !ComponentState().Contains(csDesigning)) {
+        BeginDrag(true);
+        break;
+      }
       MouseCaptured_ = true;
       MouseDown(mbLeft, Shift + TShiftState{ssLeft}, X, Y);
       break;

@@ -6,6 +6,7 @@
 
 #include "platform/components/Component.h"
 #include "platform/graphics/Graphics.h"
+#include "platform/ui/DragDrop.h"
 #include "platform/ui/Messages.h"
 
 class TBitmap;
@@ -113,11 +114,42 @@ class TControl : public TComponent {
   // The form the control sits on, nil when none.
   TCustomForm* ParentForm() const;
 
+  // Dragging and docking (DragDrop.cpp). With dmAutomatic a left press starts
+  // the drag; DragKind says whether it drags data or docks the control.
+  TDragMode DragMode() const { return DragMode_; }
+  void SetDragMode(TDragMode Value) { DragMode_ = Value; }
+  TDragKind DragKind() const { return DragKind_; }
+  void SetDragKind(TDragKind Value) { DragKind_ = Value; }
+  // The screen's cursor while the drag is over a control that takes it.
+  TCursor DragCursor() const { return DragCursor_; }
+  void SetDragCursor(TCursor Value) { DragCursor_ = Value; }
+  // Starts dragging this control at once, or, unless Immediate, once the
+  // pointer has moved Threshold pixels (-1: DefaultDragThreshold) with the
+  // button held; a release before that is an ordinary click. Nothing
+  // happens while another drag runs.
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  // Ends this control's drag: dropped where the pointer is, or cancelled.
+  void EndDrag(bool Drop);
+  // From BeginDrag (also while waiting for the threshold) to the end.
+  bool Dragging() const;
+  // The dock site the control sits in: its parent, when that is a dock site.
+  TWinControl* HostDockSite() const;
+  // Moves the control into NewDockSite at Position (the site's client
+  // coordinates). The dock site it leaves is asked first (OnUnDock); false
+  // when it refuses.
+  bool ManualDock(TWinControl* NewDockSite, TPoint Position = {});
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseUp;
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
 
  protected:
   // Tells the widgetset of a visual change.
@@ -147,6 +179,7 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  friend class TDragOperation;
 
   void WMMouse(TMessage& Message);
   void ContextPopup(TPoint Pos);
@@ -172,6 +205,9 @@ class TControl : public TComponent {
   TCursor Cursor_ = crDefault;
   TComponent* PopupMenu_ = nullptr;
   bool MouseCaptured_ = false;
+  TDragMode DragMode_ = dmManual;
+  TDragKind DragKind_ = dkDrag;
+  TCursor DragCursor_ = crDrag;
 };
 
 // A control with a window (a handle and a peer): children, tab order,
@@ -234,11 +270,19 @@ class TWinControl : public TControl {
   void Repaint() override;
   void Dispatch(TMessage& Message) override;
 
+  // Controls dragged with DragKind dkDock may dock here.
+  bool DockSite() const { return DockSite_; }
+  void SetDockSite(bool Value) { DockSite_ = Value; }
+
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
   TKeyEvent OnKeyUp;
+  TDockOverEvent OnDockOver;
+  TDockDropEvent OnDockDrop;
+  TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
 
  protected:
   virtual void CreateParams(TCreateParams& Params);
@@ -289,6 +333,7 @@ class TWinControl : public TControl {
   HWND ParentWindow_ = 0;
   int AlignDisabled_ = 0;
   bool Aligning_ = false;
+  bool DockSite_ = false;
 };
 
 // A control that paints itself on its own canvas (an off-screen picture the

@@ -22,6 +22,7 @@ const char* const CannotFocus = "Cannot focus a disabled or invisible window";
 
 TANDREL_PUBLISH(TCustomForm) {
   PublishVisualProperties(Info);
+  PublishDockSiteProperties(Info);
   Info.Property("ActiveControl", &TCustomForm::ActiveControl, &TCustomForm::SetActiveControl);
   Info.Property("BorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons, "TBorderIcons");
   Info.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle);

@@ -13,6 +13,30 @@ void PublishMember(TClassBuilder<T>& Info, const std::string& Name, V Base::*Mem
   Info.Property(Name, static_cast<V T::*>(Member));
 }
 
+// Dragging and docking a control (DragDrop.h).
+template <class T>
+void PublishDragProperties(TClassBuilder<T>& Info) {
+  Info.Property("DragCursor", &T::DragCursor, &T::SetDragCursor, "TCursor");
+  Info.Property("DragKind", &T::DragKind, &T::SetDragKind);
+  Info.Property("DragMode", &T::DragMode, &T::SetDragMode);
+  PublishMember(Info, "OnDragDrop", &T::OnDragDrop);
+  PublishMember(Info, "OnDragOver", &T::OnDragOver);
+  PublishMember(Info, "OnEndDock", &T::OnEndDock);
+  PublishMember(Info, "OnEndDrag", &T::OnEndDrag);
+  PublishMember(Info, "OnStartDock", &T::OnStartDock);
+  PublishMember(Info, "OnStartDrag", &T::OnStartDrag);
+}
+
+// A windowed control as a dock site.
+template <class T>
+void PublishDockSiteProperties(TClassBuilder<T>& Info) {
+  Info.Property("DockSite", &T::DockSite, &T::SetDockSite);
+  PublishMember(Info, "OnDockDrop", &T::OnDockDrop);
+  PublishMember(Info, "OnDockOver", &T::OnDockOver);
+  PublishMember(Info, "OnGetSiteInfo", &T::OnGetSiteInfo);
+  PublishMember(Info, "OnUnDock", &T::OnUnDock);
+}
+
 template <class T>
 void PublishVisualProperties(TClassBuilder<T>& Info) {
   Info.Property("Align", &T::Align, &T::SetAlign);
@@ -30,6 +54,7 @@ void PublishVisualProperties(TClassBuilder<T>& Info) {
   PublishMember(Info, "OnMouseDown", &T::OnMouseDown);
   PublishMember(Info, "OnMouseMove", &T::OnMouseMove);
   PublishMember(Info, "OnMouseUp", &T::OnMouseUp);
+  PublishDragProperties(Info);
 }
 
 template <class T>
@@ -42,4 +67,5 @@ void PublishWinControlProperties(TClassBuilder<T>& Info) {
   PublishMember(Info, "OnKeyDown", &T::OnKeyDown);
   PublishMember(Info, "OnKeyPress", &T::OnKeyPress);
   PublishMember(Info, "OnKeyUp", &T::OnKeyUp);
+  PublishDockSiteProperties(Info);
 }

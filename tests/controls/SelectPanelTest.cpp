@@ -17,8 +17,10 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panels.h"
 #include "suite/libs/tarnick/Tarnick.h"
 #include "tests/controls/LookupForm.h"
+#include "tests/platform/DragLog.h"
 
 namespace {
 
@@ -616,6 +618,146 @@ TEST_F(SelectPanelTest, PointerEventsOfOtherPartsComeFromThePanelInItsCoordinate
   EXPECT_EQ(Probe.Log[1], "down edBegin 1,1");
   EXPECT_NE(std::find(Probe.Log.begin(), Probe.Log.end(), "click spOrder"), Probe.Log.end());
   EXPECT_NE(std::find(Probe.Log.begin(), Probe.Log.end(), "click edFinal"), Probe.Log.end());
+}
+
+// --- drag and dock events of the parts ---------------------------------------------------------------
+
+// A panel on a form that stands at (50, 40) on the screen, a control to drag
+// from beside it, and the panel's drag and dock events logged.
+class SelectPanelDragTest : public SelectPanelTest {
+ protected:
+  SelectPanelDragTest() {
+    Host.Form->SetBounds(50, 40, 500, 400);
+    for (auto [Control, Name] : {std::pair{Source, "pnlSource"}, std::pair{Target, "pnlTarget"}}) {
+      Control->SetName(Name);
+      Control->SetBounds(Control == Source ? 8 : 200, 300, 40, 30);
+    }
+    Source->SetDragMode(dmAutomatic);
+    Source->OnEndDrag = TEndDragEvent::Of<&TDragLog::EndDrag>(&SourceLog);
+    Target->OnDragOver = TDragOverEvent::Of<&TDragLog::DragOver>(&SourceLog);
+    PanelLog.Watch(Panel);
+  }
+  // A point of a part in the panel's coordinates.
+  std::string InPanel(TControl* Part, int X, int Y) const {
+    TPoint S = Part->ClientToScreen({X, Y}), O = Panel->ClientOrigin();
+    return TDragLog::At(S.X - O.X, S.Y - O.Y);
+  }
+
+  TPanel* Source = Host.Form->Add<TPanel>();
+  TPanel* Target = Host.Form->Add<TPanel>();
+  TDragLog SourceLog;
+  TDragLog PanelLog;
+};
+
+TEST_F(SelectPanelDragTest, DragsOverTheInputsAndTheirFramesComeFromThePanelInItsCoordinates) {
+  struct TCase {
+    TSelectStyle Style;
+    TControl* Part;
+    bool Passed;
+  };
+  const TCase Cases[] = {
+      {sp_Range, Panel->pnRange, true},          {sp_Range, Panel->edBegin, true},
+      {sp_Range, Panel->edFinal, true},          {sp_Range, Panel->lblBegin, false},
+      {sp_Range, Panel->btnBegin, false},        {sp_UserChoice, Panel->chkType, true},
+      {sp_UserChoice, Panel->pnList, true},      {sp_UserChoice, Panel->ListBox, true},
+      {sp_UserChoice, Panel->btnList, false},    {sp_UserChoice, Panel->btnDelete, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Part->Name());
+    Panel->SetStyle(C.Style);
+    Panel->SetUserChoice(false);
+    ASSERT_TRUE(C.Part->Showing());
+    // A point of the part that no child covers: pnList's lies between the
+    // list and its buttons.
+    TPoint At = C.Part == Panel->pnList ? TPoint{Panel->ListBox->Width() + 1, 1} : TPoint{1, 1};
+    THeadlessDriver::MouseDown(Source, mbLeft, 2, 2);
+    PanelLog.Log.clear();
+    THeadlessDriver::MouseMove(C.Part, At.X, At.Y);
+    Strings Expected;
+    if (C.Passed) Expected.push_back("over spOrder enter " + InPanel(C.Part, At.X, At.Y));
+    EXPECT_EQ(PanelLog.Log, Expected);
+    Source->EndDrag(false);
+  }
+}
+
+TEST_F(SelectPanelDragTest, APartTakesADropOnlyWhenThePanelsHandlerTakesIt) {
+  struct TCase {
+    const char* Name;
+    bool Handler;
+    bool Refuse;
+    Strings Panel;
+    std::string SourceEnd;
+  };
+  const std::string P = InPanel(Panel->edBegin, 3, 4);
+  const TCase Cases[] = {
+      {"no handler", false, false, {}, "end pnlSource nil 0,0"},
+      {"a handler that refuses", true, true, {"over spOrder enter " + P, "over spOrder leave " + P},
+       "end pnlSource nil 0,0"},
+      {"a handler that takes it", true, false, {"over spOrder enter " + P, "drop spOrder pnlSource " + P},
+       "end pnlSource edBegin 3,4"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Panel->TControl::OnDragOver = C.Handler ? TDragOverEvent::Of<&TDragLog::DragOver>(&PanelLog) : TDragOverEvent{};
+    PanelLog.Refusing = C.Refuse ? std::set<TObject*>{Panel} : std::set<TObject*>{};
+    PanelLog.Log.clear();
+    THeadlessDriver::MouseDown(Source, mbLeft, 2, 2);
+    THeadlessDriver::MouseUp(Panel->edBegin, mbLeft, 3, 4);
+    EXPECT_EQ(PanelLog.Log, C.Panel);
+    EXPECT_EQ(SourceLog.Log.back(), C.SourceEnd);
+  }
+}
+
+TEST_F(SelectPanelDragTest, ADragFromAPartStartsAndEndsAtThePanel) {
+  for (TControl* Part : std::initializer_list<TControl*>{Panel->edBegin, Panel->lblBegin})
+    Part->SetDragMode(dmAutomatic);
+  const std::string P = InPanel(Panel->edBegin, 3, 4), OnTarget = InPanel(Target, 5, 6);
+  THeadlessDriver::MouseDown(Panel->lblBegin, mbLeft, 1, 1);
+  Panel->lblBegin->EndDrag(false);
+  EXPECT_EQ(PanelLog.Log, (Strings{"start spOrder"}));
+
+  // Dropped on pnlTarget, on the edit itself, and cancelled: an end on
+  // nothing has no place.
+  PanelLog.Log.clear();
+  THeadlessDriver::MouseDown(Panel->edBegin, mbLeft, 3, 4);
+  THeadlessDriver::MouseUp(Target, mbLeft, 5, 6);
+  THeadlessDriver::MouseDown(Panel->edBegin, mbLeft, 3, 4);
+  THeadlessDriver::MouseUp(Panel->edBegin, mbLeft, 3, 4);
+  THeadlessDriver::MouseDown(Panel->edBegin, mbLeft, 3, 4);
+  THeadlessDriver::PressKey(VK_ESCAPE);
+  EXPECT_EQ(PanelLog.Log, (Strings{"start spOrder", "over spOrder enter " + P, "over spOrder leave " + OnTarget,
+                                   "end spOrder pnlTarget " + OnTarget, "start spOrder", "over spOrder enter " + P,
+                                   "over spOrder move " + P, "drop spOrder edBegin " + P, "end spOrder edBegin " + P,
+                                   "start spOrder", "over spOrder enter " + P, "over spOrder leave " + P,
+                                   "end spOrder nil 0,0"}));
+}
+
+TEST_F(SelectPanelDragTest, DockingIntoAPartIsThePanelsAndSoIsLeavingIt) {
+  Panel->SetStyle(sp_Discrete);
+  Panel->pnList->SetDockSite(true);
+  PanelLog.WatchSiteInfo(Panel);
+  Source->SetDragKind(dkDock);
+  auto* Other = Host.Form->Add<TPanel>();
+  Other->SetName("pnlDock");
+  Other->SetBounds(300, 200, 100, 80);
+  Other->SetDockSite(true);
+
+  THeadlessDriver::MouseDown(Source, mbLeft, 0, 0);
+  PanelLog.Log.clear();
+  THeadlessDriver::MouseUp(Panel->pnList, mbLeft, 5, 6);
+  const std::string P = InPanel(Panel->pnList, 5, 6);
+  const std::string Area = InPanel(Panel->pnList, 0, 0) + "-" +
+                           InPanel(Panel->pnList, Panel->pnList->Width(), Panel->pnList->Height());
+  EXPECT_EQ(PanelLog.Log, (Strings{"siteinfo spOrder pnlSource " + P + " " + Area,
+                                   "dockover spOrder enter " + P + " pnlSource", "dockdrop spOrder " + P + " in pnList"}));
+  EXPECT_EQ(Source->HostDockSite(), Panel->pnList);
+
+  PanelLog.Refusing.insert(Panel);
+  PanelLog.Log.clear();
+  THeadlessDriver::MouseDown(Source, mbLeft, 0, 0);
+  THeadlessDriver::MouseUp(Other, mbLeft, 10, 10);
+  EXPECT_EQ(PanelLog.Log.back(), "undock spOrder pnlSource pnlDock");
+  EXPECT_EQ(Source->Parent(), Panel->pnList);
 }
 
 // --- styles, shapes and layouts ------------------------------------------------------------------
