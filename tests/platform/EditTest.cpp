@@ -188,6 +188,32 @@ TEST_F(MemoTest, CursorKeysMoveBetweenLinesKeepingTheColumn) {
   EXPECT_EQ(Memo->SelStart(), 0);
 }
 
+// The caret never stops between CR and LF, so nothing typed splits a line
+// break and Backspace or Delete joins the lines at once.
+TEST_F(MemoTest, ALineBreakIsOneCharacterToTheKeys) {
+  struct TCase {
+    int Caret;
+    Word Key;
+    TShiftState Shift;
+    const char* Typed;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {3, VK_LEFT, {}, "X", "aX\r\nb"},
+      {1, VK_RIGHT, {}, "X", "a\r\nXb"},
+      {3, VK_BACK, {}, "", "ab"},
+      {1, VK_DELETE, {}, "", "ab"},
+      {1, VK_RIGHT, {ssShift}, "X", "aXb"},
+  };
+  for (const TCase& C : Cases) {
+    Memo->SetText("a\r\nb");
+    Memo->SetSelStart(C.Caret);
+    THeadlessDriver::PressKey(C.Key, C.Shift);
+    THeadlessDriver::TypeText(C.Typed);
+    EXPECT_EQ(Memo->Text(), C.Text) << "caret " << C.Caret << ", key " << C.Key;
+  }
+}
+
 TEST_F(MemoTest, TabMovesOnUnlessTheMemoWantsTabs) {
   auto* Next = Host.Add<TEdit>();
   THeadlessDriver::PressKey(VK_TAB);
