@@ -4,6 +4,7 @@
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/PublishControls.h"
 #include "platform/ui/WidgetSet.h"
 
@@ -29,6 +30,7 @@ TANDREL_PUBLISH(TCustomForm) {
   Info.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
   Info.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
   Info.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview);
+  Info.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   Info.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition);
   Info.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState);
   PublishMember(Info, "OnActivate", &TCustomForm::OnActivate);
@@ -225,6 +227,19 @@ void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
 void TCustomForm::SetPosition(TPosition Value) {
   Position_ = Value;
   Changed(ccBorder);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (Value == Menu_) return;
+  if (Menu_ != nullptr) Menu_->RemoveFreeNotification(this);
+  Menu_ = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+  Changed(ccMenu);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == Menu_) SetMenu(nullptr);
 }
 
 // --- focus --------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Controls.h"
 
+class TMainMenu;
+
 // Modal results.
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -78,6 +80,9 @@ class TCustomForm : public TWinControl {
   void SetPosition(TPosition Value);
   bool KeyPreview() const { return KeyPreview_; }
   void SetKeyPreview(bool Value) { KeyPreview_ = Value; }
+  // The menu bar; cleared when that menu is freed.
+  TMainMenu* Menu() const { return Menu_; }
+  void SetMenu(TMainMenu* Value);
 
   // The focused control (or the one to focus when the form shows).
   TWinControl* ActiveControl() const { return ActiveControl_; }
@@ -111,6 +116,7 @@ class TCustomForm : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
   void BoundsChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void DoShow() { OnShow(this); }
   virtual void DoHide() { OnHide(this); }
   virtual void DoClose(TCloseAction& Action) { OnClose(this, Action); }
@@ -133,6 +139,7 @@ class TCustomForm : public TWinControl {
   TFormBorderStyle BorderStyle_ = bsSizeable;
   TPosition Position_ = poDesigned;
   bool KeyPreview_ = false;
+  TMainMenu* Menu_ = nullptr;
   TWinControl* ActiveControl_ = nullptr;
   // Where the focus move has got to; the form itself when nothing has it.
   TWinControl* FocusedControl_ = nullptr;
