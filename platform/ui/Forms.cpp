@@ -292,6 +292,14 @@ void TCustomForm::SetFocusedControl(TWinControl* Control) {
   }
 }
 
+void TCustomForm::DefocusControl(TWinControl* Control) {
+  if (ActiveControl_ == nullptr || !Control->ContainsControl(ActiveControl_)) return;
+  if (Visible())
+    SetFocusedControl(this);
+  else
+    ActiveControl_ = nullptr;
+}
+
 void TCustomForm::ControlRemoved(TControl* Control) {
   auto* Windowed = dynamic_cast<TWinControl*>(Control);
   if (Windowed == nullptr) return;

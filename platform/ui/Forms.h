@@ -111,6 +111,7 @@ class TCustomForm : public TWinControl {
   int TextHeight = 13;
 
  protected:
+  friend class TControl;
   friend class TWinControl;
 
   void CreateParams(TCreateParams& Params) override;
@@ -126,6 +127,9 @@ class TCustomForm : public TWinControl {
  private:
   void SetFocusedControl(TWinControl* Control);
   void ControlRemoved(TControl* Control);
+  // Control can no longer have the focus: when it or a child has it, the
+  // form takes it, running the exit handlers.
+  void DefocusControl(TWinControl* Control);
   void PlaceOnScreen();
   bool CloseModal();
   void Activate();
