@@ -322,8 +322,16 @@ bool TCustomForm::DialogKey(Word Key, TShiftState Shift) {
     case VK_DOWN:
       if (ActiveControl_ == nullptr) break;
       if (TWinControl* Next = ActiveControl_->Parent()->FindNextControl(
-              ActiveControl_, Key == VK_RIGHT || Key == VK_DOWN, false, true))
-        Next->SetFocus();
+              ActiveControl_, Key == VK_RIGHT || Key == VK_DOWN, false, true)) {
+        FocusingByArrowKey_ = true;
+        try {
+          Next->SetFocus();
+        } catch (...) {
+          FocusingByArrowKey_ = false;
+          throw;
+        }
+        FocusingByArrowKey_ = false;
+      }
       return true;
     default:
       break;

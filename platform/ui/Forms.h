@@ -95,6 +95,8 @@ class TCustomForm : public TWinControl {
   // A form's dialog keys, offered to its controls first: Esc and Enter go to
   // cancel and default buttons; Tab and the arrows move the focus.
   bool DialogKey(Word Key, TShiftState Shift) override;
+  // True while an arrow key moves the focus (radio buttons reached so are chosen).
+  bool FocusingByArrowKey() const { return FocusingByArrowKey_; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
@@ -148,6 +150,7 @@ class TCustomForm : public TWinControl {
   // Where the focus move has got to; the form itself when nothing has it.
   TWinControl* FocusedControl_ = nullptr;
   unsigned FocusMoves_ = 0;
+  bool FocusingByArrowKey_ = false;
 };
 
 class TForm : public TCustomForm {
