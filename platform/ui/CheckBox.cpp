@@ -1,5 +1,6 @@
 #include "platform/ui/CheckBox.h"
 
+#include "platform/ui/Forms.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/PublishControls.h"
 
@@ -99,6 +100,12 @@ void TRadioButton::SetChecked(bool Value) {
   if (!Value) return;
   UncheckSiblings();
   ClickUnlessLoading();
+}
+
+void TRadioButton::DoEnter() {
+  TButtonControl::DoEnter();
+  TCustomForm* Form = ParentForm();
+  if (!Checked_ && Form != nullptr && Form->FocusingByArrowKey()) Toggle();
 }
 
 void TRadioButton::UncheckSiblings() {

@@ -23,7 +23,6 @@ class TButtonControl : public TWinControl {
   void Dispatch(TMessage& Message) override;
   void KeyPress(char32_t& Key) override;
   bool DialogChar(char32_t Key) override;
-
  private:
   TAlignment Alignment_ = taRightJustify;
   bool Pressed_ = false;
@@ -68,6 +67,9 @@ class TRadioButton : public TButtonControl {
 
  protected:
   void Toggle() override { SetChecked(true); }
+  // As with the system's radio buttons, reaching one with the arrow keys
+  // chooses it, as a click would.
+  void DoEnter() override;
   // Whether checking this button unchecks Sibling (a control of the same
   // parent): true for the same class.
   virtual bool SharesGroupWith(const TControl* Sibling) const;

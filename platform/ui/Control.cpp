@@ -95,6 +95,7 @@ void TControl::SetVisible(bool Value) {
   if (Value == Visible_) return;
   Visible_ = Value;
   Changed(ccVisible);
+  if (!Value) RemoveFocus();
   RequestParentAlign();
   VisibleChanged();
 }
@@ -103,6 +104,15 @@ void TControl::SetEnabled(bool Value) {
   if (Value == Enabled_) return;
   Enabled_ = Value;
   Changed(ccEnabled);
+  if (!Value) RemoveFocus();
+}
+
+void TControl::RemoveFocus() {
+  auto* Self = dynamic_cast<TWinControl*>(this);
+  TCustomForm* Form = ParentForm();
+  if (Self == nullptr || Form == nullptr || Form == Self) return;
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  Form->DefocusControl(Self);
 }
 
 void TControl::SetColor(TColor Value) {

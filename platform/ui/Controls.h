@@ -183,6 +183,9 @@ class TControl : public TComponent {
 
   void WMMouse(TMessage& Message);
   void ContextPopup(TPoint Pos);
+  // A control disabled or hidden while it (or a child) has the focus gives
+  // it up to its form.
+  void RemoveFocus();
   void FontChange(TObject* Sender);
 
   TWinControl* Parent_ = nullptr;

@@ -231,6 +231,20 @@ void TCustomMemo::SetCaretPos(TPoint Value) {
   Buffer().Select(LineStart(Value.Y) + std::clamp(Value.X, 0, LineLength(Value.Y)), 0);
 }
 
+bool TCustomMemo::InsideLineBreak(int Position) const {
+  const std::u32string& Chars = Buffer().Chars();
+  return Position > 0 && Position < static_cast<int>(Chars.size()) &&
+         Chars[static_cast<size_t>(Position) - 1] == U'\r' && Chars[static_cast<size_t>(Position)] == U'\n';
+}
+
+void TCustomMemo::DeleteChars(bool Forward) {
+  if (CanEdit() && Buffer().SelLength() == 0) {
+    int Caret = Buffer().Caret();
+    if (InsideLineBreak(Forward ? Caret + 1 : Caret - 1)) Buffer().Select(Forward ? Caret : Caret - 2, 2);
+  }
+  TCustomEdit::DeleteChars(Forward);
+}
+
 int TCustomMemo::CaretTarget(Word Key, TShiftState Shift) const {
   TPoint Caret = CaretPos();
   auto At = [this](int Line, int Column) { return LineStart(Line) + std::clamp(Column, 0, LineLength(Line)); };
@@ -240,6 +254,11 @@ int TCustomMemo::CaretTarget(Word Key, TShiftState Shift) const {
       return Caret.Y + 1 < static_cast<int>(LineStarts().size()) ? At(Caret.Y + 1, Caret.X) : Buffer().Caret();
     case VK_HOME: return Shift.Contains(ssCtrl) ? 0 : LineStart(Caret.Y);
     case VK_END: return Shift.Contains(ssCtrl) ? Buffer().Length() : LineStart(Caret.Y) + LineLength(Caret.Y);
+    case VK_LEFT:
+    case VK_RIGHT: {
+      int Target = TCustomEdit::CaretTarget(Key, Shift);
+      return InsideLineBreak(Target) ? Target + (Key == VK_RIGHT ? 1 : -1) : Target;
+    }
     default: return TCustomEdit::CaretTarget(Key, Shift);
   }
 }

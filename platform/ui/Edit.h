@@ -117,9 +117,14 @@ class TCustomMemo : public TCustomEdit {
  protected:
   bool WantsKey(Word Key, TShiftState Shift) const override;
   void KeyPress(char32_t& Key) override;
+  // A CR LF line break is one character to the user: the caret steps over
+  // it and Backspace or Delete removes it whole.
   int CaretTarget(Word Key, TShiftState Shift) const override;
+  void DeleteChars(bool Forward) override;
 
  private:
+  // Whether Position falls between the CR and the LF of a line break.
+  bool InsideLineBreak(int Position) const;
   std::vector<int> LineStarts() const;
   // The text position where a line begins (the last line for one beyond).
   int LineStart(int Line) const;

@@ -4,6 +4,7 @@
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/PublishControls.h"
 #include "platform/ui/WidgetSet.h"
 
@@ -30,6 +31,7 @@ TANDREL_PUBLISH(TCustomForm) {
   Info.Property("ClientHeight", &TCustomForm::ClientHeight, &TCustomForm::SetClientHeight);
   Info.Property("ClientWidth", &TCustomForm::ClientWidth, &TCustomForm::SetClientWidth);
   Info.Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview);
+  Info.Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu);
   Info.Property("Position", &TCustomForm::Position, &TCustomForm::SetPosition);
   Info.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState);
   PublishMember(Info, "OnActivate", &TCustomForm::OnActivate);
@@ -228,6 +230,19 @@ void TCustomForm::SetPosition(TPosition Value) {
   Changed(ccBorder);
 }
 
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (Value == Menu_) return;
+  if (Menu_ != nullptr) Menu_->RemoveFreeNotification(this);
+  Menu_ = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+  Changed(ccMenu);
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == Menu_) SetMenu(nullptr);
+}
+
 // --- focus --------------------------------------------------------------------------
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {
@@ -278,6 +293,14 @@ void TCustomForm::SetFocusedControl(TWinControl* Control) {
   }
 }
 
+void TCustomForm::DefocusControl(TWinControl* Control) {
+  if (ActiveControl_ == nullptr || !Control->ContainsControl(ActiveControl_)) return;
+  if (Visible())
+    SetFocusedControl(this);
+  else
+    ActiveControl_ = nullptr;
+}
+
 void TCustomForm::ControlRemoved(TControl* Control) {
   auto* Windowed = dynamic_cast<TWinControl*>(Control);
   if (Windowed == nullptr) return;
@@ -300,8 +323,16 @@ bool TCustomForm::DialogKey(Word Key, TShiftState Shift) {
     case VK_DOWN:
       if (ActiveControl_ == nullptr) break;
       if (TWinControl* Next = ActiveControl_->Parent()->FindNextControl(
-              ActiveControl_, Key == VK_RIGHT || Key == VK_DOWN, false, true))
-        Next->SetFocus();
+              ActiveControl_, Key == VK_RIGHT || Key == VK_DOWN, false, true)) {
+        FocusingByArrowKey_ = true;
+        try {
+          Next->SetFocus();
+        } catch (...) {
+          FocusingByArrowKey_ = false;
+          throw;
+        }
+        FocusingByArrowKey_ = false;
+      }
       return true;
     default:
       break;

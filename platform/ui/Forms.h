@@ -2,6 +2,8 @@
 
 #include "platform/ui/Controls.h"
 
+class TMainMenu;
+
 // Modal results.
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -78,6 +80,9 @@ class TCustomForm : public TWinControl {
   void SetPosition(TPosition Value);
   bool KeyPreview() const { return KeyPreview_; }
   void SetKeyPreview(bool Value) { KeyPreview_ = Value; }
+  // The menu bar; cleared when that menu is freed.
+  TMainMenu* Menu() const { return Menu_; }
+  void SetMenu(TMainMenu* Value);
 
   // The focused control (or the one to focus when the form shows).
   TWinControl* ActiveControl() const { return ActiveControl_; }
@@ -90,6 +95,8 @@ class TCustomForm : public TWinControl {
   // A form's dialog keys, offered to its controls first: Esc and Enter go to
   // cancel and default buttons; Tab and the arrows move the focus.
   bool DialogKey(Word Key, TShiftState Shift) override;
+  // True while an arrow key moves the focus (radio buttons reached so are chosen).
+  bool FocusingByArrowKey() const { return FocusingByArrowKey_; }
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnShow;
@@ -106,11 +113,13 @@ class TCustomForm : public TWinControl {
   int TextHeight = 13;
 
  protected:
+  friend class TControl;
   friend class TWinControl;
 
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
   void BoundsChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void DoShow() { OnShow(this); }
   virtual void DoHide() { OnHide(this); }
   virtual void DoClose(TCloseAction& Action) { OnClose(this, Action); }
@@ -120,6 +129,9 @@ class TCustomForm : public TWinControl {
  private:
   void SetFocusedControl(TWinControl* Control);
   void ControlRemoved(TControl* Control);
+  // Control can no longer have the focus: when it or a child has it, the
+  // form takes it, running the exit handlers.
+  void DefocusControl(TWinControl* Control);
   void PlaceOnScreen();
   bool CloseModal();
   void Activate();
@@ -133,10 +145,12 @@ class TCustomForm : public TWinControl {
   TFormBorderStyle BorderStyle_ = bsSizeable;
   TPosition Position_ = poDesigned;
   bool KeyPreview_ = false;
+  TMainMenu* Menu_ = nullptr;
   TWinControl* ActiveControl_ = nullptr;
   // Where the focus move has got to; the form itself when nothing has it.
   TWinControl* FocusedControl_ = nullptr;
   unsigned FocusMoves_ = 0;
+  bool FocusingByArrowKey_ = false;
 };
 
 class TForm : public TCustomForm {

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "platform/ui/Controls.h"
+#include "platform/ui/TextBuffer.h"
 
 // A one-line text editor that a control lays over a part of itself (a list
 // view's caption, a grid's cell): caret and selection in characters, typing,
-// Backspace and Delete, caret keys. The keys it does not use go on as usual,
-// so its owner can take them in KeyDown overrides.
+// Backspace and Delete, caret keys, edited as in any edit. The keys it does
+// not use go on as usual, so its owner can take them in KeyDown overrides.
 class TInplaceTextEdit : public TWinControl {
   TANDREL_CLASS(TInplaceTextEdit, TWinControl)
 
@@ -15,12 +16,13 @@ class TInplaceTextEdit : public TWinControl {
 
   // Setting the text puts the caret at its end.
   void SetText(const std::string& Value) override;
-  int SelStart() const { return SelStart_; }
-  void SetSelStart(int Value);
-  int SelLength() const { return SelLength_; }
-  void SetSelLength(int Value);
-  void SelectAll();
-  std::string SelText() const;
+  int SelStart() const { return Buffer_.SelStart(); }
+  void SetSelStart(int Value) { Buffer_.Select(Value, 0); }
+  int SelLength() const { return Buffer_.SelLength(); }
+  void SetSelLength(int Value) { Buffer_.Select(Buffer_.SelStart(), Value); }
+  // The caret ends at the end of the text.
+  void SelectAll() { Buffer_.Select(0, Buffer_.Length()); }
+  std::string SelText() const { return EncodeChars(Buffer_.SelChars()); }
   // Types Key as the user would, without the key events (Backspace deletes).
   void TypeChar(char32_t Key);
   int MaxLength() const { return MaxLength_; }
@@ -35,18 +37,17 @@ class TInplaceTextEdit : public TWinControl {
   void KeyPress(char32_t& Key) override;
   // After every change of the text, by the user or by code.
   virtual void Change() { OnChange(this); }
-  // The caret is at the start or the end, with nothing selected.
-  bool CaretAtStart() const { return SelStart_ == 0 && SelLength_ == 0; }
-  bool CaretAtEnd() const;
+  // The caret is at the start or the end of the text, with nothing or the
+  // whole text selected, as when the text was just given: the arrow keys
+  // may go on from there.
+  bool CaretAtStart() const { return Buffer_.Caret() == 0 && NoneOrAllSelected(); }
+  bool CaretAtEnd() const { return Buffer_.Caret() == Buffer_.Length() && NoneOrAllSelected(); }
 
  private:
-  void ReplaceSelection(const std::string& Value);
-  void DeleteAround(bool Forward);
-  void MoveCaret(int Position, bool Extend);
+  bool NoneOrAllSelected() const { return Buffer_.SelLength() == 0 || Buffer_.SelLength() == Buffer_.Length(); }
+  // Shows what the buffer holds after the user's edit.
+  void Edited();
 
-  int SelStart_ = 0;
-  int SelLength_ = 0;
-  // Where a selection by Shift and the caret keys is anchored.
-  int Anchor_ = 0;
+  TTextBuffer Buffer_;
   int MaxLength_ = 0;
 };

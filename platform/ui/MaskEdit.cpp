@@ -125,7 +125,8 @@ void TCustomMaskEdit::DoExit() {
     try {
       ValidateEdit();
     } catch (const EDBEditError& E) {
-      SetFocus();
+      // Disabled or hidden meanwhile, it cannot keep the focus.
+      if (CanFocus()) SetFocus();
       Application().HandleException(E);
       return;
     }

@@ -84,7 +84,7 @@ void TSplitter::ApplySize(int NewSize) {
   if (Control_ == nullptr || NewSize == SizeOf(Control_)) return;
   bool Accept = true;
   OnCanResize(this, NewSize, Accept);
-  if (!Accept) return;
+  if (!Accept || Control_ == nullptr) return;
   NewSize = std::clamp(NewSize, 0, MaxSize_);
   // Keep the far edge where it is for right and bottom neighbours; the
   // parent's layout then puts the splitter next to it again.
@@ -101,7 +101,7 @@ void TSplitter::ApplySize(int NewSize) {
 void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  Control_ = FindControl();
+  SetDragged(FindControl());
   if (Control_ == nullptr) return;
   DownPos_ = ParentPos(X, Y);
   StartSize_ = SizeOf(Control_);
@@ -118,10 +118,22 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     int Before = SizeOf(Control_);
     if (ResizeStyle_ != rsNone) ApplySize(SizeFor(ParentPos(X, Y)));
     bool Moved = Control_ != nullptr && SizeOf(Control_) != Before;
-    Control_ = nullptr;
+    SetDragged(nullptr);
     if (Moved) OnMoved(this);
   }
   TGraphicControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TSplitter::SetDragged(TControl* Value) {
+  if (Value == Control_) return;
+  if (Control_ != nullptr) Control_->RemoveFreeNotification(this);
+  Control_ = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TSplitter::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == Control_) Control_ = nullptr;
 }
 
 void TSplitter::Paint() {

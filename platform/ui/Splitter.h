@@ -41,8 +41,11 @@ class TSplitter : public TGraphicControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // A control freed during a drag ends the drag.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  void SetDragged(TControl* Value);
   bool Horizontal() const { return Align() == alTop || Align() == alBottom; }
   // The mouse position along the drag axis, in the parent's coordinates.
   int ParentPos(int X, int Y) const { return Horizontal() ? Top() + Y : Left() + X; }

@@ -27,6 +27,7 @@ enum TControlChange : int {
   ccWindowState,
   ccBorder,      // border icons, border style, position
   ccForeground,  // brought in front of the other windows
+  ccMenu,        // a form's menu bar
 };
 
 // What a windowed control's peer is created from.

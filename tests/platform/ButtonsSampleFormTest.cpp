@@ -84,6 +84,10 @@ TEST_F(ButtonsSampleFormTest, MenuItemsNestInTheirMenusNotAmongTheControls) {
   ASSERT_EQ(MainMenu->Items()->Items(0)->Count(), 1);
   EXPECT_EQ(MainMenu->Items()->Items(0)->Items(0)->GetParentMenu(), MainMenu);
   EXPECT_TRUE(Form->N7->Checked());
+  // The form's menu bar is the main menu the resource names, until it goes.
+  EXPECT_EQ(GetObjectProp(Form, "Menu"), MainMenu);
+  MainMenu->Free();
+  EXPECT_EQ(Form->Menu(), nullptr);
 }
 
 TEST_F(ButtonsSampleFormTest, TheToolBarLaysOutItsButtonsAndTheSplitterSitsBesideThePanel) {

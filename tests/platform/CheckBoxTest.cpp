@@ -4,6 +4,7 @@
 
 #include "platform/rtti/Publish.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/HeadlessWidgetSet.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Panels.h"
@@ -135,6 +136,31 @@ TEST_F(CheckBoxTest, ARadioButtonIsATabStopWhileChecked) {
   B->SetChecked(true);
   EXPECT_FALSE(A->TabStop());
   EXPECT_TRUE(B->TabStop());
+}
+
+// The arrow keys move among the radio buttons and choose the one they reach,
+// running its click; Tab comes back to the checked one; code only focuses.
+TEST_F(CheckBoxTest, TheArrowKeysChooseTheRadioButtonTheyReach) {
+  auto* rdoRealTime = Add<TRadioButton>("rdoRealTime", Form);
+  auto* rdoQueue = Add<TRadioButton>("rdoQueue", Form);
+  auto* rdoExceptTime = Add<TRadioButton>("rdoExceptTime", Form);
+  auto* edDate = Add<TEdit>("edDate", Form);
+  rdoQueue->SetChecked(true);
+  Log.Log.clear();
+  rdoQueue->SetFocus();
+  THeadlessDriver::PressKey(VK_DOWN);
+  EXPECT_TRUE(rdoExceptTime->Focused());
+  EXPECT_TRUE(rdoExceptTime->Checked());
+  EXPECT_FALSE(rdoQueue->Checked());
+  THeadlessDriver::PressKey(VK_UP);
+  THeadlessDriver::PressKey(VK_UP);
+  EXPECT_TRUE(rdoRealTime->Checked());
+  EXPECT_EQ(Log.Log, (Strings{"rdoExceptTime", "rdoQueue", "rdoRealTime"}));
+  edDate->SetFocus();
+  THeadlessDriver::PressKey(VK_TAB, {ssShift});
+  EXPECT_TRUE(rdoRealTime->Focused());
+  rdoQueue->SetFocus();
+  EXPECT_FALSE(rdoQueue->Checked());
 }
 
 TEST_F(CheckBoxTest, AlignmentIsLeftOrRight) {

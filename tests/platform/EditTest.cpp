@@ -7,6 +7,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panels.h"
 #include "tests/platform/ControlHost.h"
 
 namespace {
@@ -92,6 +93,39 @@ TEST_F(EditTest, TheProgramsTextRunsOnChangeOnlyWhenItDiffersAndClearsModified) 
   EXPECT_EQ(Edit->SelStart(), 1);
   Edit->SetSelText("cd");
   EXPECT_EQ(Edit->Text(), "bcd");
+}
+
+// An edit disabled or hidden (itself or its container) while it has the
+// focus gives it up, leaving through its exit handler, and takes no more keys.
+TEST_F(EditTest, DisablingOrHidingTheFocusedEditTakesTheFocusAway) {
+  struct TCase {
+    const char* Name;
+    void (*Act)(TControl* Edit, TControl* Panel);
+  };
+  const TCase Cases[] = {
+      {"edit disabled", [](TControl* E, TControl*) { E->SetEnabled(false); }},
+      {"edit hidden", [](TControl* E, TControl*) { E->SetVisible(false); }},
+      {"panel disabled", [](TControl*, TControl* P) { P->SetEnabled(false); }},
+      {"panel hidden", [](TControl*, TControl* P) { P->SetVisible(false); }},
+  };
+  struct TExits {
+    int Count = 0;
+    void Exit(TObject*) { ++Count; }
+  };
+  for (const TCase& C : Cases) {
+    auto* Panel = Host.Add<TPanel>();
+    auto* Inside = new TEdit(Host.Form);
+    Inside->SetParent(Panel);
+    TExits Exits;
+    Inside->OnExit = TNotifyEvent::Of<&TExits::Exit>(&Exits);
+    Inside->SetFocus();
+    C.Act(Inside, Panel);
+    THeadlessDriver::TypeText("x");
+    EXPECT_EQ(Host.Form->ActiveControl(), nullptr) << C.Name;
+    EXPECT_EQ(Exits.Count, 1) << C.Name;
+    EXPECT_EQ(Inside->Text(), "") << C.Name;
+    Panel->Free();
+  }
 }
 
 TEST_F(EditTest, EnteringSelectsAllAndEnterGoesToTheDefaultButton) {
@@ -186,6 +220,32 @@ TEST_F(MemoTest, CursorKeysMoveBetweenLinesKeepingTheColumn) {
   EXPECT_EQ(Memo->CaretPos(), (TPoint{1, 0}));
   THeadlessDriver::PressKey(VK_HOME);
   EXPECT_EQ(Memo->SelStart(), 0);
+}
+
+// The caret never stops between CR and LF, so nothing typed splits a line
+// break and Backspace or Delete joins the lines at once.
+TEST_F(MemoTest, ALineBreakIsOneCharacterToTheKeys) {
+  struct TCase {
+    int Caret;
+    Word Key;
+    TShiftState Shift;
+    const char* Typed;
+    const char* Text;
+  };
+  const TCase Cases[] = {
+      {3, VK_LEFT, {}, "X", "aX\r\nb"},
+      {1, VK_RIGHT, {}, "X", "a\r\nXb"},
+      {3, VK_BACK, {}, "", "ab"},
+      {1, VK_DELETE, {}, "", "ab"},
+      {1, VK_RIGHT, {ssShift}, "X", "aXb"},
+  };
+  for (const TCase& C : Cases) {
+    Memo->SetText("a\r\nb");
+    Memo->SetSelStart(C.Caret);
+    THeadlessDriver::PressKey(C.Key, C.Shift);
+    THeadlessDriver::TypeText(C.Typed);
+    EXPECT_EQ(Memo->Text(), C.Text) << "caret " << C.Caret << ", key " << C.Key;
+  }
 }
 
 TEST_F(MemoTest, TabMovesOnUnlessTheMemoWantsTabs) {

@@ -125,6 +125,14 @@ TEST_F(GridsTest, TheEditorWritesTheCurrentCellAndFollowsIt) {
   // A lookup filling the edited cell shows in the editor.
   Grid->SetCells(1, 1, "U02");
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "U02");
+  // A cell's text is selected on arrival with the caret at its end: Right
+  // goes on at once, Left first goes into the text.
+  THeadlessDriver::PressKey(VK_RIGHT);
+  EXPECT_EQ(Current(Grid), Cell(2, 1));
+  THeadlessDriver::PressKey(VK_LEFT);
+  EXPECT_EQ(Current(Grid), Cell(2, 1));
+  THeadlessDriver::PressKey(VK_LEFT);
+  EXPECT_EQ(Current(Grid), Cell(1, 1));
 }
 
 TEST_F(GridsTest, EnterAndTypingStartTheEditorOfAnEditingGrid) {

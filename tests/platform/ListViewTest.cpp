@@ -254,6 +254,30 @@ TEST_F(ListViewTest, LeavingTheEditorKeepsTheTextAndReadOnlyListsDoNotEdit) {
   EXPECT_FALSE(List->IsEditing());
 }
 
+// The caption arrives selected; the caret keys act on it as in any edit.
+TEST_F(ListViewTest, TheCaptionEditorEditsAsAnyEdit) {
+  struct TCase {
+    std::vector<Word> Keys;
+    const char* Typed;
+    const char* Caption;
+  };
+  const TCase Cases[] = {
+      {{VK_LEFT}, "X", "Xbeta"},
+      {{VK_RIGHT}, "X", "betaX"},
+      {{VK_END, VK_LEFT, VK_BACK}, "", "bea"},
+      {{VK_HOME, VK_DELETE}, "日", "日eta"},
+  };
+  for (const TCase& Case : Cases) {
+    TListItem* Beta = List->Items()->Item(1);
+    Beta->SetCaption("beta");
+    ASSERT_TRUE(Beta->EditCaption());
+    for (Word Key : Case.Keys) THeadlessDriver::PressKey(Key);
+    THeadlessDriver::TypeText(Case.Typed);
+    THeadlessDriver::PressKey(VK_RETURN);
+    EXPECT_EQ(Beta->Caption(), Case.Caption) << Case.Caption;
+  }
+}
+
 // As with the system's caption editor, a form's key preview does not see them.
 TEST_F(ListViewTest, EnterAndEscInTheCaptionEditorAreItsOwn) {
   struct TPreview {

@@ -225,6 +225,16 @@ TEST_F(MaskEditTest, AnIncompleteRequiredMaskKeepsTheFocusAndEscRestores) {
   EXPECT_EQ(Edit->Text(), "123");
 }
 
+// Disabled while incomplete, the edit reports it but cannot keep the focus.
+TEST_F(MaskEditTest, AnIncompleteMaskDisabledWhileFocusedReportsAndLetsGo) {
+  Edit->SetEditMask("000;1;_");
+  Edit->SetSelStart(0);
+  THeadlessDriver::TypeText("1");
+  EXPECT_NO_THROW(Edit->SetEnabled(false));
+  EXPECT_EQ(Host.Form->ActiveControl(), nullptr);
+  EXPECT_EQ(THeadlessDriver::Dialogs().size(), 1u);
+}
+
 TEST(MaskUtilsTest, FormatMaskTextShowsAValueAsTheMaskLaysItOut) {
   EXPECT_EQ(FormatMaskText("9999/99/99;1;_", "2024/2/5"), "2024/2 /5 ");
   EXPECT_EQ(FormatMaskText("9999/99/99;0;_", "20240205"), "2024/02/05");

@@ -152,3 +152,22 @@ TEST_F(PanelsTest, OnCanResizeCanChangeOrRefuseTheSize) {
   Drag(Splitter, 20);
   EXPECT_EQ(Neighbour->Width(), 77);
 }
+
+// The neighbour may go while the mouse is down (a handler frees it); the
+// release then resizes nothing and reports no move.
+TEST_F(PanelsTest, ANeighbourFreedDuringADragEndsTheDrag) {
+  struct TMoves {
+    int Count = 0;
+    void Moved(TObject*) { ++Count; }
+  } Moves;
+  auto* Neighbour = Add<TUiTestPanel>(Form);
+  Neighbour->SetBounds(0, 0, 100, 100);
+  Neighbour->SetAlign(alLeft);
+  auto* Splitter = Add<TSplitter>(Form, alLeft);
+  Splitter->OnMoved = TNotifyEvent::Of<&TMoves::Moved>(&Moves);
+  THeadlessDriver::MouseDown(Splitter, mbLeft, 1, 1);
+  Neighbour->Free();
+  THeadlessDriver::MouseUp(Splitter, mbLeft, 21, 1);
+  EXPECT_EQ(Moves.Count, 0);
+  EXPECT_EQ(Splitter->Left(), 0);
+}
