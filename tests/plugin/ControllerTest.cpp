@@ -21,14 +21,11 @@
 #include "tests/plugin/PluginHost.h"
 
 using plugintest::HostParams;
+using plugintest::FormOf;
 using plugintest::TPluginHost;
 using testing::ElementsAre;
 
 namespace {
-
-TCustomForm* FormOf(TDLLBaseController* C) {
-  return dynamic_cast<TCustomForm*>(FindControl(C->GetFormHandle()));
-}
 
 Variant Values(const char* Control, const char* Text) {
   return VarArrayOf({Variant(Control), Variant(Text)});

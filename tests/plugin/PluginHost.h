@@ -14,6 +14,7 @@
 #include "platform/os/DynLib.h"
 #include "platform/os/FileUtils.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Forms.h"
 #include "plugin/DLLBaseCtrller.h"
 #include "tests/framework/FrameworkTestSupport.h"
 #include "tests/framework/ManagerDoubles.h"
@@ -33,6 +34,11 @@ inline std::string LocalServerRegistry() {
 // The host's parameters: user, company, database, host window, extra.
 inline Variant HostParams() {
   return VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
+}
+
+// The job form a controller shows, found through its window handle.
+inline TCustomForm* FormOf(TDLLBaseController* C) {
+  return dynamic_cast<TCustomForm*>(FindControl(C->GetFormHandle()));
 }
 
 // One notification as the host saw it.

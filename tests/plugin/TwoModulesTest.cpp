@@ -17,13 +17,10 @@
 #include "tests/plugin/PluginHost.h"
 
 using plugintest::FixtureDir;
+using plugintest::FormOf;
 using plugintest::HostParams;
 
 namespace {
-
-TCustomForm* FormOf(TDLLBaseController* C) {
-  return dynamic_cast<TCustomForm*>(FindControl(C->GetFormHandle()));
-}
 
 // [check only, [control name, text]]: values a host command hands over.
 Variant Fill(const char* Control, const char* Text) {
