@@ -301,6 +301,26 @@ TEST_F(ConditionValuesTest, OkWithARequiredFieldEmptyShowsThatField) {
   EXPECT_EQ(Cond->Log.back(), "ok");
 }
 
+TEST_F(ConditionValuesTest, AFlagThatIsANumberOrNOnlyMarksTheField) {
+  struct Case {
+    const char* List;
+    bool Refused;
+  } Cases[] = {{"meDate", true},       {" meDate ; x ", true}, {"meDate;N", false}, {"meDate;n;1", false},
+               {"meDate;1", false},    {"meDate;0;3", false},  {"nothing", false},  {"edNote,meDate", true},
+               {"spDate;;2", false},   {"spDate;;1", false}};
+  OpenCond();
+  FillConditions();
+  Cond->meDate->SetText("");
+  for (const Case& C : Cases) {
+    THeadlessDriver::Reset();
+    EXPECT_EQ(Cond->CheckRequired(C.List), C.Refused) << C.List;
+    EXPECT_EQ(THeadlessDriver::Dialogs().size(), C.Refused ? 1u : 0u) << C.List;
+  }
+  // The end edit of a panel marked alone still has the whole range checked.
+  Cond->spDate->edBegin->SetText("");
+  EXPECT_TRUE(Cond->CheckRequired("spDate;;2"));
+}
+
 TEST_F(ConditionValuesTest, APeriodicRunRefusedForAnEmptyFieldTakesItsPageAway) {
   OpenCond();
   auto* Period = new TSpeedButton(Cond.get());
