@@ -155,8 +155,8 @@ class TfrmBaseGene : public TOVForm {
 
   // --- template hooks, in slot order ------------------------------------------
   virtual void ArrangeSystemPage();
-  // Checks the required fields' fill hooks and builds JobParams:
-  // [environment, captions, values]; false with its message shown.
+  // Builds JobParams from the fill hooks: [environment, captions, values];
+  // false, with its message shown, when they leave a gap.
   virtual bool BuildJobParams();
   virtual void DefineJob();
   virtual void ApplyServerPhrase(TControl* Control);

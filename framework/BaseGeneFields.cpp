@@ -10,6 +10,7 @@
 #include "env/LibStrs.h"
 #include "framework/BaseGene.h"
 #include "platform/core/Classes.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
@@ -131,10 +132,16 @@ void TfrmBaseGene::OnDateFieldExit(TObject* Sender) {
 void TfrmBaseGene::CheckField(TControl* Control, const std::string& EventName) {
   const std::string& Name = Control->Name();
   const bool Entering = EventName == "OnEnter";
-  if (!Name.empty() && DateFields.find(Name) != std::string::npos)
-    ValidationFailed = ValidationFailed || !CheckDateField(Control, Entering);
-  else if (!Name.empty() && YearMonthFields.find(Name) != std::string::npos)
-    ValidationFailed = ValidationFailed || !CheckYearMonthField(Control, Entering);
+  try {
+    if (!Name.empty() && DateFields.find(Name) != std::string::npos)
+      ValidationFailed = ValidationFailed || !CheckDateField(Control, Entering);
+    else if (!Name.empty() && YearMonthFields.find(Name) != std::string::npos)
+      ValidationFailed = ValidationFailed || !CheckYearMonthField(Control, Entering);
+  } catch (const Exception& E) {
+    // A check that cannot be made keeps the user in the field.
+    AddErrorText(E.Message());
+    ValidationFailed = true;
+  }
   if (!ValidationFailed) RunSavedHandler(*SavedFieldHandlers, Control, EventName);
 }
 

@@ -37,6 +37,8 @@ Variant NullArray(int High) {
 // --- job parameters ------------------------------------------------------------------------
 
 bool TfrmBaseGene::BuildJobParams() {
+  // Nothing of an earlier run is left to be sent by mistake.
+  JobParams = Variant();
   if (EnvironmentCount <= 0 || (ConditionCount <= 0 && !HostRunRequested)) {
     ShowMessageCode("I", "000003", 0, {Variant("")});
     return false;

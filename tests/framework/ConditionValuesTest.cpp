@@ -406,8 +406,10 @@ TEST_F(ConditionValuesTest, JobParametersHoldEnvironmentCaptionsAndValues) {
 TEST_F(ConditionValuesTest, JobParametersThatCannotBeBuiltSayWhy) {
   OpenCond();
   FillConditions();
+  ASSERT_TRUE(Cond->BuildJobParams());
   Cond->SkipValue = 1;
   EXPECT_FALSE(Cond->BuildJobParams());
+  EXPECT_TRUE(VarIsEmpty(Cond->JobParams)) << "no parameters of the run before";
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"选择条件信息: 5 expected, position 1 empty"}));
   EXPECT_EQ(THeadlessDriver::Dialogs()[0].Type, mtWarning);
   Cond->SkipValue = 0;
