@@ -146,13 +146,21 @@ TEST_F(ConditionValuesTest, TypedDatesReadAsYearMonthDay) {
 
 TEST_F(ConditionValuesTest, ADateFieldIsCheckedWhenTheUserLeavesIt) {
   struct Case {
+    const char* Style;
     const char* Typed;
     bool Accepted;
-  } Cases[] = {{"2024/2/5", true},   {"2024/02/29", true},  {"", true},
-               {"2023/02/29", false}, {"1752/12/31", false}, {"2024/02", false},
-               {"2024/13/01", false}, {"0000/00/00", false}};
+  } Cases[] = {{"1", "2024/2/5", true},    {"1", "2024/02/29", true},  {"1", "", true},
+               {"1", "2023/02/29", false}, {"1", "1752/12/31", false}, {"1", "2024/02", false},
+               {"1", "2024/13/01", false}, {"1", "0000/00/00", false}, {"5", "113/02/29", true},
+               {"5", "112/02/29", false},  {"4", "14/2/29", false},    {"2", "02/29/2024", true},
+               {"3", "29/02/2023", false}, {"3", "31/12/9999", true}};
   OpenCond();
   for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Style) + " " + C.Typed);
+    // Entered anew under the layout.
+    Cond->meDate->SetText("");
+    Focus(Cond->edNote);
+    Layout(C.Style, "/");
     THeadlessDriver::Reset();
     Cond->Log.clear();
     TypeAndLeave(Cond->meDate, C.Typed);
