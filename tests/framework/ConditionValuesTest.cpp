@@ -423,6 +423,12 @@ TEST_F(ConditionValuesTest, JobParametersThatCannotBeBuiltSayWhy) {
   Cond->SkipValue = 0;
 
   THeadlessDriver::Reset();
+  Cond->ShortCaptions = true;
+  EXPECT_FALSE(Cond->BuildJobParams());
+  EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"选择条件文字: 5 expected, 4 found"}));
+  Cond->ShortCaptions = false;
+
+  THeadlessDriver::Reset();
   Cond->EnvironmentCount = 0;
   EXPECT_FALSE(Cond->BuildJobParams());
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Message I000003"}));

@@ -34,6 +34,7 @@ bool TfrmQvxCond::FillConditionCaptions(Variant& Captions, int Offset) {
   if (!TfrmBaseGene::FillConditionCaptions(Captions, Offset)) return false;
   const char* const Names[][2] = {
       {"订单日期", "meDate"}, {"交货日期", "spDate"}, {"客户", "spCust"}, {"全部", "chkAll"}};
+  if (ShortCaptions) Captions = VarArrayCreate({1, 4});
   for (int I = 0; I < 4; ++I) Captions.SetElement(I + 1, VarArrayOf({Variant(Names[I][0]), Variant(Names[I][1])}));
   return true;
 }

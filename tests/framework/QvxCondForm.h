@@ -31,6 +31,8 @@ class TfrmQvxCond : public TfrmBaseGene {
   std::vector<std::string> Log;
   // Leaves the value of this position unset (0: none).
   int SkipValue = 0;
+  // Hands back a captions array of only the job's own conditions.
+  bool ShortCaptions = false;
 
   void DefineJob() override;
   void ConfigureConnection(TSocketConnection* Connection) override;
