@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -268,12 +269,16 @@ TEST(XMLDocTest, FilesThatCannotBeReadReportWhy) {
   };
   const TCase Cases[] = {
       {"missing file", std::nullopt, "cannot be opened"},
+      {"huge", std::nullopt, "larger than"},
       {"GB bytes without a declaration", UnicodeToCodePageBytes("<a>中文</a>", CP_GBK), "declares no encoding"},
       {"GB bytes declared UTF-8", UnicodeToCodePageBytes(R"(<?xml version="1.0" encoding="UTF-8"?><a>中文</a>)", CP_GBK),
        "not in its declared encoding"},
       {"unknown encoding", "<?xml version=\"1.0\" encoding=\"KOI9\"?><a>\xFF</a>", "not in its declared encoding"},
       {"malformed content", "<a><b></a>", "mismatch"},
   };
+  // A file far over the limit is refused before it is read.
+  testsupport::WriteFile(Folder / "huge.xml", "");
+  std::filesystem::resize_file(Folder / "huge.xml", 100u << 20);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     std::string FileName = Folder / (std::string(C.Name) + ".xml");
