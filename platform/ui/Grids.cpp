@@ -138,6 +138,7 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
 void TCustomGrid::SetFixedCols(int Value) {
   if (Value < 0) throw EInvalidGridOperation(IndexOutOfRange);
   if (Value >= ColCount_) throw EInvalidGridOperation("Fixed column count must be less than column count");
+  if (Value == FixedCols_) return;
   FixedCols_ = Value;
   // As in a new grid, the first movable column is current and shown first.
   Col_ = LeftCol_ = Value;
@@ -147,6 +148,7 @@ void TCustomGrid::SetFixedCols(int Value) {
 void TCustomGrid::SetFixedRows(int Value) {
   if (Value < 0) throw EInvalidGridOperation(IndexOutOfRange);
   if (Value >= RowCount_) throw EInvalidGridOperation("Fixed row count must be less than row count");
+  if (Value == FixedRows_) return;
   FixedRows_ = Value;
   Row_ = TopRow_ = Value;
   ChangeSize(ColCount_, RowCount_);

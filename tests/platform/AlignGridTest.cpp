@@ -173,6 +173,9 @@ TEST_F(AlignGridTest, PickListIsChosenFromByMouse) {
   THeadlessDriver::Click(Editor()->Button());
   EXPECT_FALSE(Editor()->DroppedDown());
   EXPECT_EQ(Grid->Cells(5, 1), "");
+  // The form goes with the list dropped down.
+  THeadlessDriver::Click(Editor()->Button());
+  EXPECT_TRUE(Editor()->DroppedDown());
 }
 
 TEST_F(AlignGridTest, PickListIsChosenFromByKeys) {
