@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/CodePage.h"
@@ -52,6 +53,11 @@ bool ReadXmlFileText(const std::string& FileName, size_t MaxBytes, std::string& 
   std::ifstream In(FileName, std::ios::binary | std::ios::ate);
   if (!In) {
     Error = "The file " + FileName + " cannot be opened: " + std::strerror(errno);
+    return false;
+  }
+  std::error_code Failure;
+  if (!std::filesystem::is_regular_file(FileName, Failure)) {
+    Error = "The file " + FileName + " cannot be read: it is no regular file";
     return false;
   }
   std::streamoff Size = In.tellg();

@@ -270,6 +270,7 @@ TEST(XMLDocTest, FilesThatCannotBeReadReportWhy) {
   const TCase Cases[] = {
       {"missing file", std::nullopt, "cannot be opened"},
       {"huge", std::nullopt, "larger than"},
+      {"folder", std::nullopt, "cannot be"},
       {"GB bytes without a declaration", UnicodeToCodePageBytes("<a>中文</a>", CP_GBK), "declares no encoding"},
       {"GB bytes declared UTF-8", UnicodeToCodePageBytes(R"(<?xml version="1.0" encoding="UTF-8"?><a>中文</a>)", CP_GBK),
        "not in its declared encoding"},
@@ -277,6 +278,7 @@ TEST(XMLDocTest, FilesThatCannotBeReadReportWhy) {
       {"malformed content", "<a><b></a>", "mismatch"},
   };
   // A file far over the limit is refused before it is read.
+  std::filesystem::create_directory(Folder / "folder.xml");
   testsupport::WriteFile(Folder / "huge.xml", "");
   std::filesystem::resize_file(Folder / "huge.xml", 100u << 20);
   for (const TCase& C : Cases) {
