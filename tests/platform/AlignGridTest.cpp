@@ -4,6 +4,7 @@
 
 #include "platform/components/FormReader.h"
 #include "platform/core/Classes.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -272,6 +273,36 @@ TEST_F(AlignGridTest, CellSettingsComeFromCellColumnRowAndGrid) {
   EXPECT_FALSE(Editor()->Button()->Visible());
   Grid->MakeRowProperties(2).SetEditStyle(esEllipsis);
   EXPECT_TRUE(Editor()->Button()->Visible());
+}
+
+// Texts are drawn where their alignment puts them, in the cell's font.
+TEST_F(AlignGridTest, CellsAreDrawnAlignedInTheirFonts) {
+  Grid->SetCells(1, 0, "姓名");
+  Grid->SetCells(1, 1, "ab");
+  Grid->SetCells(2, 1, "139");
+  Grid->SetCells(3, 1, "m@x");
+  Grid->MakeColProperties(1).MakeFixedFont()->SetStyle({fsBold});
+  Grid->MakeColProperties(2).SetAlignment(taRightJustify);
+  Grid->MakeCellProperties(3, 1).SetAlignment(taLeftJustify);
+  Grid->MakeCellProperties(3, 1).MakeFont()->SetHeight(-20);
+  Grid->Canvas()->ClearTextDrawn();
+  Grid->Repaint();
+  auto Drawn = [&](const std::string& Text) {
+    for (const TTextRecord& R : Grid->Canvas()->TextDrawn())
+      if (R.Text == Text) return R;
+    ADD_FAILURE() << Text << " not drawn";
+    return TTextRecord{};
+  };
+  TRect Header = Grid->CellRect(1, 0), Name = Grid->CellRect(1, 1), Mobile = Grid->CellRect(2, 1),
+        Mail = Grid->CellRect(3, 1);
+  int Width = Grid->Canvas()->TextWidth("ab");
+  EXPECT_EQ(Drawn("ab").Rect.Left, Name.Left + (Name.Width() - Width) / 2);  // the grid's alignment
+  EXPECT_EQ(Drawn("139").Rect.Right, Mobile.Right - 2);
+  EXPECT_EQ(Drawn("m@x").Rect.Left, Mail.Left + 2);
+  EXPECT_EQ(Drawn("m@x").FontHeight, -20);
+  EXPECT_EQ(Drawn("姓名").FontStyle, TFontStyles{fsBold});
+  EXPECT_EQ(Drawn("姓名").Rect.Top, Header.Top + 2);
+  EXPECT_TRUE(Drawn("ab").FontStyle.Empty()) << "the fixed font serves the header only";
 }
 
 TEST_F(AlignGridTest, RowSettingsFollowDeletedRowsAndShrinking) {
