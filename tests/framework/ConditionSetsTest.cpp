@@ -367,9 +367,17 @@ TEST_F(ConditionSetsTest, AValuesTextThatDoesNotFitStopsTheRestore) {
   // Panels: a user choice that is no Boolean fails; an unknown style does nothing.
   EXPECT_FALSE(F->ApplyConditionSet("spArea.style;", "sp_UserChoice\x03Perhaps\x03\r\n"));
   EXPECT_TRUE(F->ApplyConditionSet("spArea.style;", "sp_Other\x03x\r\n"));
-  // A discrete panel skips empty rows; a row keeps its empty values.
+  // A discrete panel skips empty rows, and an empty rows text empties it;
+  // a user-choice panel in range mode gets its edits as stored.
   EXPECT_TRUE(F->ApplyConditionSet("spCust.style;", "sp_Discrete\x03" "C1\x04\x04" "C2\x04\r\n"));
   EXPECT_EQ(F->spCust->RowsText(), "C1\x04" "C2\x04");
+  EXPECT_TRUE(F->ApplyConditionSet("spCust.style;", "sp_Discrete\x03\r\n"));
+  EXPECT_EQ(F->spCust->RowsText(), "");
+  F->spArea->SetUserChoice(false);
+  EXPECT_TRUE(F->ApplyConditionSet("spArea.style;", "sp_UserChoice\x03True\x03" "2024/01\x03N\r\n"));
+  EXPECT_TRUE(F->spArea->UserChoice());
+  EXPECT_EQ(F->spArea->edBegin->Text(), "2024/01");
+  EXPECT_EQ(F->spArea->edFinal->Text(), "N");
 }
 
 TEST_F(ConditionSetsTest, OpeningAStaleSetShowsTheMessageAndKeepsTheStoredSet) {
