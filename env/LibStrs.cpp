@@ -143,13 +143,17 @@ int DigitsValue(const std::string& Text) {
   return Value;
 }
 
-// Year, month and day of characters 1-4, 5-6 and 7-8; 0 for a date that is not real.
+// Year, month and day of characters 1-4, 5-6 and 7-8; false for a date that
+// is not real. 30 December 1899 is real although its value is 0.
+bool TryReadYmdFields(const std::string& Text, TDateTime& Date) {
+  return TryEncodeDate(DigitsValue(Copy(Text, 1, 4)), DigitsValue(Copy(Text, 5, 2)),
+                       DigitsValue(Copy(Text, 7, 2)), Date);
+}
+
+// The same as a date; 0 (no date) for a date that is not real.
 TDateTime ReadYmdFields(const std::string& Text) {
   TDateTime Date = 0;
-  if (!TryEncodeDate(DigitsValue(Copy(Text, 1, 4)), DigitsValue(Copy(Text, 5, 2)),
-                     DigitsValue(Copy(Text, 7, 2)), Date))
-    return 0;
-  return Date;
+  return TryReadYmdFields(Text, Date) ? Date : 0;
 }
 
 std::string YmdText(TDateTime Date) {
@@ -231,7 +235,8 @@ TDateTime YmdToDate(const std::string& Text) {
 
 bool IsValidYmd(const std::string& Text) {
   if (Text.empty()) return true;
-  if (ReadYmdFields(Text) == 0) return false;
+  TDateTime Date;
+  if (!TryReadYmdFields(Text, Date)) return false;
   return Text >= "17530101" && Text <= "99991231";
 }
 

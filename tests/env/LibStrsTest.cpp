@@ -156,8 +156,11 @@ TEST(YmdTexts, IsValidYmdReadsOnlyTheFirstEightCharacters) {
       {"", true},          {"20240305", true},     {"17530101", true},  {"99991231", true},
       {"17521231", false}, {"20240230", false},    {"2024030", false},  {"abcdefgh", false},
       {"20240305xyz", true},
+      {"18991230", true},  // real although its date value is 0
   };
   for (const Case& C : Cases) EXPECT_EQ(IsValidYmd(C.Text), C.Valid) << C.Text;
+  // Whatever a day's shift gives is a valid date again.
+  EXPECT_TRUE(IsValidYmd(ShiftYmd("18991231", "D", -1)));
 }
 
 TEST(YmdTexts, ShiftYmdMovesByDaysMonthsAndYears) {
