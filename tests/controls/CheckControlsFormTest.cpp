@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "controls/BitCheckBox.h"
 #include "controls/OvRadio.h"
+#include "platform/components/FormReader.h"
 #include "platform/rtti/Publish.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Keys.h"
 #include "tests/platform/ControlHost.h"
+#include "tests/platform/DragLog.h"
 
 namespace {
 
@@ -25,6 +29,23 @@ class TCheckControlsForm : public TForm {
   void Clicked(TObject* Sender) { Log.push_back(static_cast<TComponent*>(Sender)->Name()); }
 };
 
+// Two check boxes whose resource lets one be dragged onto the other.
+class TCheckDragForm : public TForm {
+  TANDREL_CLASS(TCheckDragForm, TForm)
+  using TForm::TForm;
+
+  TBitCheckBox* chkSource = nullptr;
+  TBitCheckBox* chkTarget = nullptr;
+  TDragLog Drags;
+
+  void SourceStartDrag(TObject* Sender, TDragObject*& Object) { Drags.StartDrag(Sender, Object); }
+  void SourceEndDrag(TObject* Sender, TObject* Target, int X, int Y) { Drags.EndDrag(Sender, Target, X, Y); }
+  void TargetDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    Drags.DragOver(Sender, Source, X, Y, State, Accept);
+  }
+  void TargetDragDrop(TObject* Sender, TObject* Source, int X, int Y) { Drags.DragDrop(Sender, Source, X, Y); }
+};
+
 }  // namespace
 
 TANDREL_PUBLISH(TCheckControlsForm) {
@@ -33,6 +54,15 @@ TANDREL_PUBLISH(TCheckControlsForm) {
   Info.Field("rdoRealTime", &TCheckControlsForm::rdoRealTime);
   Info.Field("rgCycle", &TCheckControlsForm::rgCycle);
   Info.Method<&TCheckControlsForm::Clicked>("Clicked");
+}
+
+TANDREL_PUBLISH(TCheckDragForm) {
+  Info.Field("chkSource", &TCheckDragForm::chkSource);
+  Info.Field("chkTarget", &TCheckDragForm::chkTarget);
+  Info.Method<&TCheckDragForm::SourceStartDrag>("SourceStartDrag");
+  Info.Method<&TCheckDragForm::SourceEndDrag>("SourceEndDrag");
+  Info.Method<&TCheckDragForm::TargetDragOver>("TargetDragOver");
+  Info.Method<&TCheckDragForm::TargetDragDrop>("TargetDragDrop");
 }
 
 namespace {
@@ -97,6 +127,35 @@ TEST_F(CheckControlsFormTest, TheUserWorksTheLoadedControls) {
   THeadlessDriver::PressKey('N', {ssAlt});
   EXPECT_EQ(Form->chkNotify->State(), cbUnchecked);
   EXPECT_EQ(Form->Log, (std::vector<std::string>{"chkNotify", "rdoRealTime", "rgCycle"}));
+}
+
+TEST(CheckDragTest, AResourceMakesACheckBoxADragSourceAndATarget) {
+  THeadlessDriver::Reset();
+  auto* Form = CreateForm<TCheckDragForm>(nullptr);
+  ReadComponentText(Form,
+                    "object frmCheckDrag: TCheckDragForm\n"
+                    "  Width = 300\n  Height = 200\n"
+                    "  object chkSource: TBitCheckBox\n"
+                    "    Left = 8\n    Top = 8\n    Caption = 'source'\n"
+                    "    DragCursor = crHandPoint\n    DragMode = dmAutomatic\n"
+                    "    OnStartDrag = SourceStartDrag\n    OnEndDrag = SourceEndDrag\n"
+                    "  end\n"
+                    "  object chkTarget: TBitCheckBox\n"
+                    "    Left = 8\n    Top = 40\n    Caption = 'target'\n"
+                    "    OnDragOver = TargetDragOver\n    OnDragDrop = TargetDragDrop\n"
+                    "  end\n"
+                    "end\n",
+                    "checkdrag");
+  EXPECT_EQ(GetPropText(Form->chkSource, "DragCursor"), "crHandPoint");
+  EXPECT_EQ(GetPropText(Form->chkSource, "DragMode"), "dmAutomatic");
+  Form->Show();
+  THeadlessDriver::MouseDown(Form->chkSource, mbLeft, 5, 5);
+  THeadlessDriver::MouseUp(Form->chkTarget, mbLeft, 2, 3);
+  const std::vector<std::string>& Log = Form->Drags.Log;
+  for (const char* Line : {"start chkSource", "drop chkTarget chkSource 2,3", "end chkSource chkTarget 2,3"})
+    EXPECT_NE(std::find(Log.begin(), Log.end(), Line), Log.end()) << Line;
+  Form->Free();
+  Application().ProcessMessages();
 }
 
 }  // namespace
