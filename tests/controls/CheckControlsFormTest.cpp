@@ -27,6 +27,10 @@ class TCheckControlsForm : public TForm {
   std::vector<std::string> Log;
 
   void Clicked(TObject* Sender) { Log.push_back(static_cast<TComponent*>(Sender)->Name()); }
+  void ContextAsked(TObject* Sender, TPoint MousePos, bool&) {
+    Log.push_back("context " + static_cast<TComponent*>(Sender)->Name() + " " + std::to_string(MousePos.X) + "," +
+                  std::to_string(MousePos.Y));
+  }
 };
 
 // Two check boxes whose resource lets one be dragged onto the other.
@@ -54,6 +58,7 @@ TANDREL_PUBLISH(TCheckControlsForm) {
   Info.Field("rdoRealTime", &TCheckControlsForm::rdoRealTime);
   Info.Field("rgCycle", &TCheckControlsForm::rgCycle);
   Info.Method<&TCheckControlsForm::Clicked>("Clicked");
+  Info.Method<&TCheckControlsForm::ContextAsked>("ContextAsked");
 }
 
 TANDREL_PUBLISH(TCheckDragForm) {
@@ -111,7 +116,8 @@ TEST_F(CheckControlsFormTest, PublishedTypeNamesAreTheClassicOnes) {
   for (TCase C : {TCase{"chkNotify", "Alignment", "TLeftRight"}, TCase{"chkNotify", "State", "TCheckBoxState"},
                   TCase{"chkNotify", "CheckedGlyph", "TBitmap"}, TCase{"chkNotify", "Caption", "TCaption"},
                   TCase{"chkNotify", "OnClick", "TNotifyEvent"}, TCase{"rdoQueue", "Alignment", "TLeftRight"},
-                  TCase{"rdoQueue", "OnDblClick", "TNotifyEvent"}, TCase{"rgCycle", "Items", "TStrings"},
+                  TCase{"rdoQueue", "OnDblClick", "TNotifyEvent"},
+                  TCase{"rdoQueue", "OnContextPopup", "TContextPopupEvent"}, TCase{"rgCycle", "Items", "TStrings"},
                   TCase{"rgCycle", "ItemIndex", "Integer"}})
     EXPECT_TRUE(PropIsType(Form->FindComponent(C.Component), C.Property, C.Type)) << C.Component << "." << C.Property;
 }
@@ -126,7 +132,11 @@ TEST_F(CheckControlsFormTest, TheUserWorksTheLoadedControls) {
   EXPECT_EQ(Form->rgCycle->ItemIndex(), 0);
   THeadlessDriver::PressKey('N', {ssAlt});
   EXPECT_EQ(Form->chkNotify->State(), cbUnchecked);
-  EXPECT_EQ(Form->Log, (std::vector<std::string>{"chkNotify", "rdoRealTime", "rgCycle"}));
+  THeadlessDriver::MouseUp(Form->rdoQueue, mbRight, 7, 3);
+  Form->rdoQueue->SetFocus();
+  THeadlessDriver::PressKey(VK_APPS);
+  EXPECT_EQ(Form->Log, (std::vector<std::string>{"chkNotify", "rdoRealTime", "rgCycle", "context rdoQueue 7,3",
+                                                 "context rdoQueue -1,-1"}));
 }
 
 TEST(CheckDragTest, AResourceMakesACheckBoxADragSourceAndATarget) {
