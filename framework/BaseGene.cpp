@@ -428,8 +428,9 @@ bool TfrmBaseGene::CheckHostControls(const Variant& Values) {
   if (!IsFilledArray(Values)) return false;
   bool Ok = true;
   try {
+    // Only an entry can fail the check: an empty entry list passes.
     const Variant Entries = Values.GetElement(VarArrayLowBound(Values, 1));
-    if (!IsFilledArray(Entries)) Ok = false;
+    if (!VarIsArray(Entries)) Ok = false;
     for (int I = Ok ? VarArrayLowBound(Entries, 1) : 0; Ok && I <= VarArrayHighBound(Entries, 1); ++I) {
       const Variant Entry = Entries.GetElement(I);
       TComponent* Control = FindComponent(Entry.GetElement(1).AsString());
