@@ -68,7 +68,7 @@ TAppServer::TAppServer(TAppServerConfig Config) : TAutoObject(AppServerClassName
 TAppServer::~TAppServer() = default;
 
 TAppStore& TAppServer::Store() {
-  if (Store_ == nullptr) Store_ = std::make_unique<TAppStore>(Config_.ConnectionString);
+  if (Store_ == nullptr) Store_ = std::make_unique<TAppStore>(Config_.ConnectionString, Config_.LockTimeoutMs);
   return *Store_;
 }
 

@@ -1,5 +1,7 @@
 #include "suite/appserver/AppServerConfig.h"
 
+#include <algorithm>
+
 #include "env/TandrelINI.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -28,5 +30,6 @@ TAppServerConfig ReadAppServerConfig() {
   Config.ConnectionString = File.ReadString(Section, "ConnectionString", Config.ConnectionString);
   Config.ServerKey = File.ReadString(Section, "ServerKey", "");
   Config.MaxConnections = File.ReadInteger(Section, "MaxConnections", Config.MaxConnections);
+  Config.LockTimeoutMs = 1000 * std::max(0, File.ReadInteger(Section, "LockTimeout", Config.LockTimeoutMs / 1000));
   return Config;
 }

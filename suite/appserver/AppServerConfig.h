@@ -13,6 +13,7 @@
 //   ConnectionString=Provider=SQLite;Data Source=/opt/tandrel/Data/suite.db
 //   ServerKey=...                the secret clients must prove they hold
 //   MaxConnections=64
+//   LockTimeout=30               seconds a call waits for a database another session locked
 //
 // The job server libraries are looked for in the work-library folders
 // ("WorkDLLPath", else S_PKG/ below the installation).
@@ -23,6 +24,7 @@ struct TAppServerConfig {
   std::string ConnectionString;
   std::string ServerKey;
   int MaxConnections = 64;
+  int LockTimeoutMs = 30000;
   std::string LogFolder;       // ends in "/"
   std::vector<std::string> WorkLibraryFolders;
   std::string UICodePage = "936";

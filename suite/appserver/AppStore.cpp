@@ -1,6 +1,10 @@
 #include "suite/appserver/AppStore.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <mutex>
 #include <set>
 
@@ -52,6 +56,15 @@ void EnsureSchema(TADOConnection& Db, const std::string& ConnectionString) {
   std::lock_guard<std::mutex> Guard(SchemaMutex);
   if (CurrentSchemas.count(ConnectionString) != 0) return;
   CreateOrUpgradeSuiteSchema(Db);
+  // Writers then wait only for each other, never for readers, and a commit
+  // writes the log once; as durable as the rollback journal.
+  if (Db.Dialect() == TSqlDialect::SQLite) {
+    try {
+      Db.Execute("PRAGMA journal_mode=WAL");
+    } catch (const EDatabaseError&) {
+      // Another session holds the file; it keeps its mode.
+    }
+  }
   CurrentSchemas.insert(ConnectionString);
 }
 
@@ -75,7 +88,8 @@ Variant LimitItems(const std::string& Items) {
 
 }  // namespace
 
-TAppStore::TAppStore(std::string ConnectionString) : ConnectionString_(std::move(ConnectionString)) {}
+TAppStore::TAppStore(std::string ConnectionString, int LockTimeoutMs)
+    : ConnectionString_(std::move(ConnectionString)), LockTimeoutMs_(LockTimeoutMs) {}
 
 TAppStore::~TAppStore() = default;
 
@@ -111,22 +125,39 @@ int64_t TAppStore::Change(const std::string& Sql, std::initializer_list<TParam> 
   return Result.RowsAffected;
 }
 
+bool TAppStore::IsContention(const std::exception& E) {
+  const auto* Engine = dynamic_cast<const EDBEngineError*>(&E);
+  if (Engine == nullptr || Db_ == nullptr) return false;
+  for (int I = 0; I < Engine->ErrorCount(); ++I) {
+    const int Code = Engine->Errors(I).ErrorCode & 0xFF;
+    if (Db_->Connected() && Db_->Dialect() == TSqlDialect::SQLite && (Code == 5 || Code == 6)) return true;  // busy, locked
+  }
+  const std::string Text = Engine->Message();
+  return Text.find("[SQLSTATE 40001]") != std::string::npos || Text.find("[SQLSTATE 40P01]") != std::string::npos;
+}
+
 template <class F>
 auto TAppStore::InTransaction(F&& Work) {
-  TADOConnection& Connection = Db();
-  Connection.BeginTrans();
-  try {
-    auto Result = Work();
-    Connection.CommitTrans();
-    return Result;
-  } catch (...) {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockTimeoutMs_);
+  for (int Attempt = 1;; ++Attempt) {
+    TADOConnection& Connection = Db();
     try {
-      Connection.RollbackTrans();
-    } catch (...) {
-      // The session is gone; the database dropped the transaction with it.
-      Db_.reset();
+      Connection.BeginTrans();
+      auto Result = Work();
+      Connection.CommitTrans();
+      return Result;
+    } catch (const std::exception& E) {
+      const bool Retry = IsContention(E) && std::chrono::steady_clock::now() < Deadline;
+      try {
+        if (Connection.InTransaction()) Connection.RollbackTrans();
+      } catch (...) {
+        // The session is gone; the database dropped the transaction with it.
+        Db_.reset();
+      }
+      if (!Retry) throw;
     }
-    throw;
+    // Sessions that met each other back off by different, growing waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * Attempt, 100) + std::rand() % 10));
   }
 }
 

@@ -59,7 +59,10 @@ struct TStoredJob {
 // our own.
 class TAppStore {
  public:
-  explicit TAppStore(std::string ConnectionString);
+  // A transaction that meets a lock held by another session (SQLite busy,
+  // a PostgreSQL deadlock or serialization failure) is tried again until
+  // LockTimeoutMs have passed; then the call fails with the engine's reason.
+  explicit TAppStore(std::string ConnectionString, int LockTimeoutMs = 30000);
   ~TAppStore();
   TAppStore(const TAppStore&) = delete;
   TAppStore& operator=(const TAppStore&) = delete;
@@ -113,6 +116,9 @@ class TAppStore {
   TADOConnection& Db();
   void Forget();
 
+  bool IsContention(const std::exception& E);
+
   std::string ConnectionString_;
+  int LockTimeoutMs_;
   std::unique_ptr<TADOConnection> Db_;
 };

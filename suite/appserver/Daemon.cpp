@@ -85,7 +85,7 @@ int main(int Argc, char** Argv) {
   CLI::App App{
       "The Tandrel application server: serves the server object \"ZedediRezevizS.dmZedediRezeviz\" over socket "
       "connections. Settings come from the [Application Server] section of the installation's TandrelS.ini "
-      "(Address, Port, ConnectionString, ServerKey, MaxConnections); the options below override them. Logs go to "
+      "(Address, Port, ConnectionString, ServerKey, MaxConnections, LockTimeout); the options below override them. Logs go to "
       "the installation's Log folder. SIGTERM finishes the calls in flight and stops.",
       "tandrel-appserver"};
   TOptions Options;

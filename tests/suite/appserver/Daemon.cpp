@@ -81,13 +81,13 @@ int RunDaemonToEnd(const std::vector<std::string>& Args, std::string& Output) {
   return ExitStatus(Pid);
 }
 
-TDaemon::TDaemon(const std::string& ConnectionString, const std::string& Key) {
+TDaemon::TDaemon(const std::string& ConnectionString, const std::string& Key, const std::string& Settings) {
   LogFolder_ = Install_ / "Log/";
   testsupport::WriteFile(Install_ / "registry.reg",
                          "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ServerPath\"=\"" + Install_.Path() + "\"\r\n");
   testsupport::WriteFile(Install_ / "TandrelS.ini", "[Application Server]\r\nAddress=127.0.0.1\r\nPort=0\r\n"
                                                     "ConnectionString=" + ConnectionString + "\r\nServerKey=" + Key +
-                                                    "\r\n");
+                                                    "\r\n" + Settings);
   int Fd = -1;
   Pid_ = Spawn({"--registry", Install_ / "registry.reg"}, Fd);
   const std::string Text = ReadUntil(Fd, "listening 127.0.0.1:", 30000);

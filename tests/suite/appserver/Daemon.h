@@ -24,7 +24,9 @@ int RunDaemonToEnd(const std::vector<std::string>& Args, std::string& Output);
 class TDaemon {
  public:
   // Starts the daemon and waits (at most 30 s) until it listens.
-  explicit TDaemon(const std::string& ConnectionString, const std::string& Key = TestServerKey);
+  // Settings are more lines of its [Application Server] section.
+  explicit TDaemon(const std::string& ConnectionString, const std::string& Key = TestServerKey,
+                   const std::string& Settings = "");
   ~TDaemon();
   TDaemon(const TDaemon&) = delete;
   TDaemon& operator=(const TDaemon&) = delete;

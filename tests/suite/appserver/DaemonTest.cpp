@@ -133,7 +133,7 @@ TEST(DaemonTest, SigtermLetsACallInFlightFinish) {
 
 TEST(DaemonTest, ALockedDatabaseFailsTheCallWithThatReasonAndLosesNothing) {
   TSuiteDatabase Db(TEngine::SQLite);
-  TDaemon Daemon(Db.ConnectionString());
+  TDaemon Daemon(Db.ConnectionString(), TestServerKey, "LockTimeout=1\r\n");
   auto Connection = Connect(Daemon.Port());
   const Variant Server = Connection->AppServer();
   const std::string First = VarToStr(VarCall(Server, "Request", {JobRecord()}));
