@@ -72,22 +72,19 @@ TAppStore& TAppServer::Store() {
   return *Store_;
 }
 
-void TAppServer::Failed(const std::string& Text) {
-  LastError_ = Text;
+void TAppServer::Failed(const std::exception& E) {
+  LastError_ = E.what();
   // A session that failed may be broken (server gone, file replaced): the
   // next call opens a new one.
-  Store_.reset();
+  if (dynamic_cast<const EDatabaseError*>(&E) != nullptr) Store_.reset();
 }
 
 Variant TAppServer::AnswerText(const std::function<void()>& Work) {
   try {
     Work();
     return Variant("");
-  } catch (const EAppStoreError& E) {
-    LastError_ = E.Message();
-    return Variant(E.Message());
   } catch (const std::exception& E) {
-    Failed(E.what());
+    Failed(E);
     return Variant(std::string(E.what()));
   }
 }
@@ -95,10 +92,8 @@ Variant TAppServer::AnswerText(const std::function<void()>& Work) {
 Variant TAppServer::AnswerJob(const std::function<std::string()>& Work) {
   try {
     return Variant(Work());
-  } catch (const EAppStoreError& E) {
-    LastError_ = E.Message();
   } catch (const std::exception& E) {
-    Failed(E.what());
+    Failed(E);
   }
   return Variant("ERROR");
 }
@@ -108,11 +103,8 @@ void TAppServer::RegisterConditionSetCalls() {
     return [this, Fn = std::move(Fn)](TDispArgs& Args) -> Variant {
       try {
         return Fn(Args);
-      } catch (const EAppStoreError& E) {
-        LastError_ = E.Message();
-        throw;
       } catch (const std::exception& E) {
-        Failed(E.what());
+        Failed(E);
         throw;
       }
     };
@@ -250,25 +242,28 @@ void TAppServer::RegisterJobCalls() {
       if (!SameText(Job.ProgramID, Run.ProgramID) || Job.UserCode != Run.UserCode) {
         throw EAppStoreError("Job " + JobNumber + " was not submitted for this program and user");
       }
-      if (!Store().ClaimDirectRun(Job.JobNumber, Run.RunNumber)) throw EAppStoreError("Job " + JobNumber + " is not waiting for a direct run");
+      if (!Store().ClaimDirectRun(Job.JobNumber, Run.RunNumber)) {
+        throw EAppStoreError("Job " + JobNumber + " is not waiting for a direct run");
+      }
       Claimed = true;
       Run.JobNumber = Job.JobNumber;
       std::string ErrorText;
       const std::string Library = FindJobLibrary(Config_.WorkLibraryFolders, Run.ProgramID);
-      const bool Succeeded = Library.empty()
-                                 ? (ErrorText = "The job library " + Run.ProgramID + "S.so is in no work-library folder", false)
-                                 : RunJobLibrary(Library, Run, ErrorText);
+      bool Succeeded = false;
+      if (Library.empty()) {
+        ErrorText = "The job library " + Run.ProgramID + "S.so is in no work-library folder";
+      } else {
+        Succeeded = RunJobLibrary(Library, Run, ErrorText);
+      }
       Store().FinishRun(Job.JobNumber, Succeeded, ErrorText);
+      Claimed = false;
       Args[0].Value = Job.JobNumber;
       if (!Succeeded) throw EAppStoreError(ErrorText);
       LastError_ = ErrorText;
       return Variant();
-    } catch (const EAppStoreError& E) {
-      LastError_ = E.Message();
-      throw;
     } catch (const std::exception& E) {
       const std::string Message = E.what();
-      Failed(Message);
+      Failed(E);
       if (Claimed) {
         // The run must not stay marked as running when its outcome could not be stored.
         try {
@@ -289,11 +284,8 @@ void TAppServer::RegisterJobCalls() {
       const TDateTime Finished = DateTimeArg(Args[2].Value, "the finish time");
       Store().UpdateStatus(JobNumber, Texts, Finished);
       return Variant();
-    } catch (const EAppStoreError& E) {
-      LastError_ = E.Message();
-      throw;
     } catch (const std::exception& E) {
-      Failed(E.what());
+      Failed(E);
       throw;
     }
   });

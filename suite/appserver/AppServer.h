@@ -30,8 +30,9 @@ class TAppServer : public TAutoObject {
   Variant AnswerText(const std::function<void()>& Work);
   // Runs a submission; its failure is answered "ERROR".
   Variant AnswerJob(const std::function<std::string()>& Work);
-  // Remembers the failure for ErrorDescript and drops a broken session.
-  void Failed(const std::string& Text);
+  // Remembers the failure for ErrorDescript; a database failure also drops
+  // the session, which may be broken.
+  void Failed(const std::exception& E);
 
   TAppServerConfig Config_;
   std::unique_ptr<TAppStore> Store_;

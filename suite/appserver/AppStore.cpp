@@ -280,7 +280,7 @@ std::string TAppStore::SubmitJob(const TJobRecord& Job, bool Direct, const std::
     std::snprintf(Digits, sizeof Digits, "%06lld", static_cast<long long>(Number));
     const std::string JobNumber = Day + Digits;
     std::string Schedule;
-    if (Job.Periodic) Schedule = EncodeJobRecord(VarArrayGet(DecodeJobRecord(Job.Encoded), {3}));
+    if (Job.Periodic) Schedule = EncodeJobRecord(Job.Schedule);
     Change(
         "INSERT INTO ADMJQ (JQ001, JQ002, JQ003, JQ004, JQ005, JQ006, JQ007, JQ008, JQ009, JQ010, JQ011, JQ012, "
         "JQ013, JQ014, JQ015, JQ016, JQ017) VALUES (:NUM, :PRG, :CMP, :USR, :DBC, :CLS, :KND, :MOD, :RUN, :RCP, "

@@ -141,7 +141,10 @@ TJobRecord ReadJobRecord(const Variant& Record) {
     Fault(Job.Periodic ? "a periodic job (lower-case job kind) lacks its schedule"
                        : "a job with a schedule needs a lower-case job kind");
   }
-  if (Job.Periodic) ReadSchedule(VarArrayGet(Record, {3}), VarArrayGet(Record, {4}));
+  if (Job.Periodic) {
+    ReadSchedule(VarArrayGet(Record, {3}), VarArrayGet(Record, {4}));
+    Job.Schedule = VarArrayGet(Record, {3});
+  }
   Job.Values = VarArrayGet(Record, {2});
   Job.Encoded = EncodeJobRecord(Record);
   if (Job.Encoded.size() > MaxRecordBytes) Fault("the record is larger than " + std::to_string(MaxRecordBytes) + " bytes");

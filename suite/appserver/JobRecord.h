@@ -40,6 +40,7 @@ struct TJobRecord {
   std::string Recipients;
   bool Periodic = false;
   Variant Values;            // element [2], as sent
+  Variant Schedule;          // element [3] of a periodic job
   std::string Encoded;       // the whole record, for storage (EncodeJobRecord)
 };
 

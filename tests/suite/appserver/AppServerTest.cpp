@@ -362,3 +362,31 @@ TEST_P(DirectRunTest, RunsThatCannotStartAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database that cannot be reached fails each call with the engine's
+// reason; the object keeps serving and uses the database once it is back.
+TEST(AppServerDatabaseTest, AnUnreachableDatabaseFailsTheCallWithItsReason) {
+  TAppServerConfig Config;
+  Config.ConnectionString = "Provider=PostgreSQL;Host=127.0.0.1;Port=1;Database=suite;User ID=x;Connect Timeout=2";
+  const Variant Server = CreateAutoObject<TAppServer>(Config);
+  EXPECT_EQ(VarToStr(VarCall(Server, "Request", {JobRecord()})), "ERROR");
+  EXPECT_NE(VarToStr(VarCall(Server, "ErrorDescript")).find("127.0.0.1"), std::string::npos)
+      << VarToStr(VarCall(Server, "ErrorDescript"));
+  EXPECT_NE(VarToStr(VarCall(Server, "InsertConTable", {SetRecord("a", false)})), "");
+  EXPECT_THROW(VarCall(Server, "SQLType"), EOleException);
+}
+
+TEST(AppServerDatabaseTest, TheNextCallOpensTheDatabaseAnewOnceItIsBack) {
+  testsupport::TTempFolder Folder;
+  TAppServerConfig Config;
+  Config.ConnectionString = "Provider=SQLite;Data Source=" + Folder / "later/suite.db";
+  const Variant Server = CreateAutoObject<TAppServer>(Config);
+  EXPECT_THROW(VarCall(Server, "SQLType"), EOleException);
+  EXPECT_NE(VarToStr(VarCall(Server, "ErrorDescript")).find("later/suite.db"), std::string::npos);
+  ForceDirectories(Folder / "later");
+  EXPECT_EQ(VarToInteger(VarCall(Server, "SQLType")), SqlTypeSQLite);
+}
+
+}  // namespace
