@@ -21,7 +21,7 @@ TEST_P(SchemaTest, CreatesEveryTableOfAnEmptyDatabaseOnceAndCarriesItsVersion) {
   EXPECT_EQ(Column("SELECT COUNT(*) FROM SCHEMA_VERSION"), "1");
 
   // Every table the suite's parts read and write is there, with its defaults.
-  for (const char* Table : {"ORVCA", "ORVCB", "ORVMB", "ADMMG", "ADMSY", "ADMCN", "ADMMB", "ADMMF", "GENES", "ORVPU",
+  for (const char* Table : {"ORVCA", "ORVCB", "ORVMB", "ADMMG", "ADMSY", "ADMCN", "ADMMB", "ADMMF", "GENES", "ADMPH", "ORVPU",
                             "ADMJN", "ADMJQ", "ADMJR", "ADMTC", "ADMTD"})
     EXPECT_EQ(Column(std::string("SELECT COUNT(*) FROM ") + Table), "0") << Table;
   Db_->Execute("INSERT INTO ADMJQ (JQ001, JQ002) VALUES ('20261213000001', 'QVXB27')");
