@@ -1,5 +1,7 @@
 #include "suite/appserver/JobLibrary.h"
 
+#include <algorithm>
+
 #include "framework/SvrCtrller.h"
 #include "platform/core/SysUtils.h"
 #include "platform/os/DynLib.h"
@@ -38,6 +40,12 @@ Variant JobLibraryParams(const TJobLibraryRun& Run) {
 }
 
 std::string FindJobLibrary(const std::vector<std::string>& Folders, const std::string& ProgramID) {
+  // The name becomes part of a path: nothing but a plain name may lead
+  // outside the work-library folders.
+  const bool Plain = !ProgramID.empty() && std::all_of(ProgramID.begin(), ProgramID.end(), [](char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
+  });
+  if (!Plain) return "";
   const std::string FileName = ProgramID + "S.so";
   for (const std::string& Folder : Folders) {
     const std::string Candidate = IncludeTrailingPathDelimiter(Folder) + FileName;

@@ -27,7 +27,8 @@ struct TJobLibraryRun {
 // batch job (kind "B" in any case), twelve for any other.
 Variant JobLibraryParams(const TJobLibraryRun& Run);
 
-// The library's file in the first folder holding it; empty when none does.
+// The library's file in the first folder holding it; empty when none does,
+// or when the program ID is no plain name (letters, digits, "_").
 std::string FindJobLibrary(const std::vector<std::string>& Folders, const std::string& ProgramID);
 
 // Loads the library, runs the job and unloads it. True when Execute
