@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include "platform/ui/Shell.h"
 #include "platform/ui/WidgetSetLibrary.h"
 #include "platform/widgetsets/qt/Display.h"
+#include "platform/widgetsets/qt/QtText.h"
 #include "tests/platform/TestSupport.h"
 #include "tests/qt/QtTestSupport.h"
 
@@ -216,6 +218,27 @@ TEST_F(QtWidgetSetTest, TextIsMeasuredAndDrawnWithRealFonts) {
         if (Picture.Pixel(X, Y) != clWhite) ++(Clip.Contains({X, Y}) ? Inside : Outside);
     EXPECT_GT(Inside, 10) << C.Face << ": glyphs are drawn";
     EXPECT_EQ(Outside, 0) << C.Face << ": nothing outside the clip";
+  }
+}
+
+TEST_F(QtWidgetSetTest, DesignedFacesResolveToFontsWithTheirScriptsGlyphs) {
+  struct Case {
+    const char* Face;
+    TFontCharset Charset;
+    const char* Text;
+  } Cases[] = {
+      {"宋体", GB2312_CHARSET, "销退转单条件方案"},
+      {"MS Sans Serif", GB2312_CHARSET, "确定取消"},
+      {"新細明體", CHINESEBIG5_CHARSET, "銷退轉單條件方案"},
+      {"MS Sans Serif", DEFAULT_CHARSET, "Sales return"},
+  };
+  for (const Case& C : Cases) {
+    TFont Font;
+    Font.SetName(C.Face);
+    Font.SetCharset(C.Charset);
+    QFontMetrics Metrics(ToQFont(Font));
+    for (char32_t Char : QString::fromUtf8(C.Text).toStdU32String())
+      EXPECT_TRUE(Metrics.inFontUcs4(Char)) << C.Face << " lacks U+" << std::hex << static_cast<unsigned>(Char);
   }
 }
 

@@ -219,14 +219,14 @@ void TFormWindow::FollowCursor(TControl* Under) {
 
 // --- keys -------------------------------------------------------------------------
 
-TControl* TFormWindow::KeyTarget() const {
+TWinControl* TFormWindow::KeyTarget() const {
   if (Form_ == nullptr) return nullptr;
-  return Form_->ActiveControl() != nullptr ? static_cast<TControl*>(Form_->ActiveControl()) : Form_;
+  return Form_->ActiveControl() != nullptr ? Form_->ActiveControl() : Form_;
 }
 
 void TFormWindow::keyPressEvent(QKeyEvent* Event) {
   Deliver([&] {
-    auto* Target = static_cast<TWinControl*>(KeyTarget());
+    TWinControl* Target = KeyTarget();
     HWND Handle = Target->Handle();
     Word Key = ToVirtualKey(Event->key());
     LPARAM Shift = Bits(ToShiftState(Event->modifiers()));
@@ -243,7 +243,7 @@ void TFormWindow::keyReleaseEvent(QKeyEvent* Event) {
   Word Key = ToVirtualKey(Event->key());
   if (Key == 0) return;
   Deliver([&] {
-    auto* Target = static_cast<TWinControl*>(KeyTarget());
+    TWinControl* Target = KeyTarget();
     SendMessage(Target->Handle(), WM_KEYUP, Key, Bits(ToShiftState(Event->modifiers())));
   });
   update();
@@ -254,7 +254,7 @@ void TFormWindow::inputMethodEvent(QInputMethodEvent* Event) {
   std::u32string Chars = Event->commitString().toStdU32String();
   Deliver([&] {
     for (char32_t Char : Chars) {
-      auto* Target = static_cast<TWinControl*>(KeyTarget());
+      TWinControl* Target = KeyTarget();
       if (Target == nullptr) return;
       SendMessage(Target->Handle(), WM_CHAR, Char, 0);
     }
@@ -264,7 +264,7 @@ void TFormWindow::inputMethodEvent(QInputMethodEvent* Event) {
 }
 
 QVariant TFormWindow::inputMethodQuery(Qt::InputMethodQuery Query) const {
-  TControl* Target = KeyTarget();
+  TWinControl* Target = KeyTarget();
   switch (Query) {
     case Qt::ImEnabled: return Target != nullptr && TakesText(Target);
     case Qt::ImCursorRectangle:

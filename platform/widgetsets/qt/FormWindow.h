@@ -7,6 +7,7 @@
 
 class TControl;
 class TCustomForm;
+class TWinControl;
 class TQtWidgetSet;
 
 // The real window of one top-level form. It paints the form through the
@@ -55,7 +56,7 @@ class TFormWindow : public QWidget {
   void Deliver(F Action);
   void SendMouse(TControl* Target, unsigned Msg, QPoint FormPoint, LPARAM Shift);
   // Where keys go: the form's focused control, else the form.
-  TControl* KeyTarget() const;
+  TWinControl* KeyTarget() const;
   void ShowHint(QPoint FormPoint, QPoint GlobalPoint);
   void FollowCursor(TControl* Under);
   void SyncBoundsToModel();
