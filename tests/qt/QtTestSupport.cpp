@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QTest>
 #include <QWidget>
@@ -93,8 +94,15 @@ void Settle() {
 
 QWidget* WindowOf(const TCustomForm* Form) { return QtWidgets() != nullptr ? QtWidgets()->WindowOf(Form) : nullptr; }
 
+QPoint WindowPoint(const TControl* Control, QPoint Local) {
+  QWidget* Window = WindowOf(Control->ParentForm());
+  QMenuBar* Bar = Window != nullptr ? Window->findChild<QMenuBar*>() : nullptr;
+  int Below = Bar != nullptr && Bar->isVisible() ? Bar->height() : 0;
+  return FormPosition(*Control) + Local + QPoint(0, Below);
+}
+
 QPoint MiddleOf(const TControl* Control) {
-  return FormPosition(*Control) + QPoint(Control->Width() / 2, Control->Height() / 2);
+  return WindowPoint(Control, QPoint(Control->Width() / 2, Control->Height() / 2));
 }
 
 void Click(const TControl* Control, Qt::MouseButton Button) {

@@ -32,6 +32,9 @@ bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs = 5000);
 void Settle();
 
 QWidget* WindowOf(const TCustomForm* Form);
+// A point of a control (its coordinates) in its window's coordinates,
+// below the window's menu bar.
+QPoint WindowPoint(const TControl* Control, QPoint Local);
 // The point in the middle of a control, in its window's coordinates.
 QPoint MiddleOf(const TControl* Control);
 // A mouse click in the middle of the control, through its form's window.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -13,7 +15,6 @@
 #include "platform/ui/PageControl.h"
 #include "tests/platform/ButtonsSampleForm.h"
 #include "tests/platform/ListsTestForm.h"
-#include "platform/widgetsets/qt/FormPainter.h"
 #include "tests/qt/QtTestSupport.h"
 
 namespace {
@@ -79,6 +80,37 @@ TEST_F(ButtonsSampleWindow, ASpeedButtonPopsUpAMenuWhoseItemRuns) {
   EXPECT_EQ(Form->Log.back(), "click " + Form->pmOKExit->Items()->Items(0)->Name());
 }
 
+TEST_F(ButtonsSampleWindow, TheMenuBarShowsAboveTheFormAndItsItemsRun) {
+  auto* Bar = Window->findChild<QMenuBar*>();
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_EQ(Bar->actions().size(), 1);
+  EXPECT_EQ(Bar->actions().front()->text().toStdString(), "文件(&F)");
+  EXPECT_EQ(Window->height(), Form->Height() + Bar->height()) << "the form's client area lies below the bar";
+  auto* Exit = dynamic_cast<TMenuItem*>(Form->FindComponent("miExit"));
+  ASSERT_NE(Exit, nullptr);
+  Exit->SetEnabled(false);
+  bool ExitEnabled = true;
+  QTimer::singleShot(100, [&] {
+    auto* Drop = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(Drop, nullptr) << "the drop-down did not open";
+    ExitEnabled = Drop->actions().front()->isEnabled();
+    Exit->SetEnabled(true);
+    Drop->close();
+  });
+  Bar->setActiveAction(Bar->actions().front());
+  qttest::WaitFor([&] { return !ExitEnabled; }, 2000);
+  EXPECT_FALSE(ExitEnabled) << "the drop-down shows the item's state when it opens";
+  QTimer::singleShot(100, [&] {
+    if (QWidget* Drop = QApplication::activePopupWidget()) {
+      QTest::keyClick(Drop, Qt::Key_Down);
+      QTest::keyClick(Drop, Qt::Key_Return);
+    }
+  });
+  Bar->setActiveAction(Bar->actions().front());
+  qttest::WaitFor([&] { return !Form->Log.empty(); }, 2000);
+  EXPECT_EQ(Form->Log, std::vector<std::string>{"click miExit"});
+}
+
 TEST_F(ListsSampleWindow, EveryPagePaintsAndTheTabsTurnWithTheMouse) {
   EXPECT_GT(Ink(), 1000);
   for (int I = 0; I < Form->pgOption->PageCount(); ++I) {
@@ -87,7 +119,7 @@ TEST_F(ListsSampleWindow, EveryPagePaintsAndTheTabsTurnWithTheMouse) {
     ASSERT_TRUE(qttest::WaitFor([&] { return qttest::QtWidgets()->FramesPainted(Form) > Before; }));
   }
   // The first tab sits at the page control's top-left.
-  QPoint FirstTab = FormPosition(*Form->pgOption) + QPoint(10, 8);
+  QPoint FirstTab = qttest::WindowPoint(Form->pgOption, QPoint(10, 8));
   QTest::mouseClick(Window, Qt::LeftButton, Qt::NoModifier, FirstTab);
   EXPECT_EQ(Form->pgOption->ActivePageIndex(), 0);
 }

@@ -5,6 +5,8 @@
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -15,8 +17,10 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/InplaceEdit.h"
+#include "platform/ui/Menus.h"
 #include "platform/widgetsets/qt/FormPainter.h"
 #include "platform/widgetsets/qt/KeyMap.h"
+#include "platform/widgetsets/qt/MenuPopup.h"
 #include "platform/widgetsets/qt/QtCursors.h"
 #include "platform/widgetsets/qt/QtText.h"
 #include "platform/widgetsets/qt/QtWidgetSet.h"
@@ -47,6 +51,7 @@ TFormWindow::TFormWindow(TQtWidgetSet& Owner, TCustomForm& Form) : Owner_(Owner)
   setFocusPolicy(Qt::StrongFocus);
   ApplyBorder();
   ApplyCaption();
+  ApplyMenu();
   ApplyBounds();
 }
 
@@ -67,7 +72,8 @@ void TFormWindow::Deliver(F Action) {
 void TFormWindow::ApplyBounds() {
   if (Form_ == nullptr) return;
   Applying_ = true;
-  QRect Wanted(Form_->Left(), Form_->Top(), std::max(Form_->Width(), 1), std::max(Form_->Height(), 1));
+  QRect Wanted(Form_->Left(), Form_->Top(), std::max(Form_->Width(), 1), std::max(Form_->Height(), 1) + MenuHeight());
+  if (MenuBar_ != nullptr) MenuBar_->setGeometry(0, 0, Wanted.width(), MenuHeight());
   if (Form_->BorderStyle() == bsSizeable || Form_->BorderStyle() == bsSizeToolWin) {
     setMinimumSize(1, 1);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -136,6 +142,51 @@ void TFormWindow::ApplyVisible() {
   activateWindow();
 }
 
+// Each drop-down is filled from the model when it opens, so it shows the
+// items' state of that moment.
+void TFormWindow::ApplyMenu() {
+  TMainMenu* Menu = Form_ != nullptr ? Form_->Menu() : nullptr;
+  Menu_.Set(Menu);
+  if (Menu == nullptr) {
+    delete MenuBar_;
+    MenuBar_ = nullptr;
+    return;
+  }
+  if (MenuBar_ == nullptr) {
+    MenuBar_ = new QMenuBar(this);
+    QObject::connect(MenuBar_, &QMenuBar::triggered, this, [this](QAction* Action) { MenuBarTriggered(Action); });
+  }
+  MenuBar_->clear();
+  for (int I = 0; I < Menu->Items()->Count(); ++I) {
+    TMenuItem* Top = Menu->Items()->Items(I);
+    if (!Top->Visible()) continue;
+    if (Top->Count() == 0) {
+      QAction* Action = MenuBar_->addAction(ToQString(Top->Caption()));
+      Action->setEnabled(Top->Enabled());
+      Action->setData(QVariant::fromValue(static_cast<void*>(Top)));
+      continue;
+    }
+    QMenu* Drop = MenuBar_->addMenu(ToQString(Top->Caption()));
+    Drop->setEnabled(Top->Enabled());
+    QObject::connect(Drop, &QMenu::aboutToShow, Drop, [this, Drop, Top] {
+      Drop->clear();
+      if (Menu_.Get() != nullptr && ItemOfAction(*Menu_.Get(), Top) != nullptr) AddMenuItems(*Drop, *Top);
+    });
+  }
+  MenuBar_->show();
+  ApplyBounds();
+}
+
+void TFormWindow::MenuBarTriggered(QAction* Action) {
+  if (Menu_.Get() == nullptr) return;
+  if (TMenuItem* Item = ItemOfAction(*Menu_.Get(), Action->data().value<void*>())) ChooseMenuItem(*Item);
+  update();
+}
+
+int TFormWindow::MenuHeight() const { return MenuBar_ != nullptr ? MenuBar_->sizeHint().height() : 0; }
+
+QPoint TFormWindow::ToForm(QPoint WindowPoint) const { return WindowPoint - QPoint(0, MenuHeight()); }
+
 // --- painting ---------------------------------------------------------------------
 
 void TFormWindow::paintEvent(QPaintEvent*) {
@@ -146,6 +197,7 @@ void TFormWindow::paintEvent(QPaintEvent*) {
   }
   TPaintOptions Options;
   Options.ShowCaret = isActiveWindow();
+  Painter.translate(0, MenuHeight());
   Owner_.PaintFormOn(Painter, *Form_, Options);
   ++Frames_;
 }
@@ -159,7 +211,7 @@ void TFormWindow::SendMouse(TControl* Target, unsigned Msg, QPoint FormPoint, LP
 }
 
 void TFormWindow::mousePressEvent(QMouseEvent* Event) {
-  QPoint At = Event->position().toPoint();
+  QPoint At = ToForm(Event->position().toPoint());
   Deliver([&] {
     TControl* Target = ControlAt(*Form_, At);
     if (!TakesMouse(Target)) return;
@@ -178,7 +230,7 @@ void TFormWindow::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TFormWindow::mouseReleaseEvent(QMouseEvent* Event) {
-  QPoint At = Event->position().toPoint();
+  QPoint At = ToForm(Event->position().toPoint());
   Deliver([&] {
     TControl* Target = Captured_.Get();
     if (Target == nullptr) Target = ControlAt(*Form_, At);
@@ -191,7 +243,7 @@ void TFormWindow::mouseReleaseEvent(QMouseEvent* Event) {
 }
 
 void TFormWindow::mouseDoubleClickEvent(QMouseEvent* Event) {
-  QPoint At = Event->position().toPoint();
+  QPoint At = ToForm(Event->position().toPoint());
   if (Event->button() != Qt::LeftButton) return mousePressEvent(Event);
   Deliver([&] {
     TControl* Target = ControlAt(*Form_, At);
@@ -202,7 +254,7 @@ void TFormWindow::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TFormWindow::mouseMoveEvent(QMouseEvent* Event) {
-  QPoint At = Event->position().toPoint();
+  QPoint At = ToForm(Event->position().toPoint());
   Deliver([&] {
     TControl* Under = ControlAt(*Form_, At);
     FollowCursor(Under);
@@ -269,7 +321,8 @@ QVariant TFormWindow::inputMethodQuery(Qt::InputMethodQuery Query) const {
     case Qt::ImEnabled: return Target != nullptr && TakesText(Target);
     case Qt::ImCursorRectangle:
     case Qt::ImAnchorRectangle:
-      if (Target != nullptr) return QRect(FormPosition(*Target), QSize(Target->Width(), Target->Height()));
+      if (Target != nullptr)
+        return QRect(FormPosition(*Target) + QPoint(0, MenuHeight()), QSize(Target->Width(), Target->Height()));
       return QRect();
     case Qt::ImFont: return Target != nullptr ? QVariant(ToQFont(*Target->Font())) : QVariant();
     default: return QWidget::inputMethodQuery(Query);
@@ -291,7 +344,7 @@ void TFormWindow::closeEvent(QCloseEvent* Event) {
 
 void TFormWindow::SyncBoundsToModel() {
   if (Applying_ || Form_ == nullptr || !isVisible()) return;
-  QRect G = geometry();
+  QRect G = geometry().adjusted(0, 0, 0, -MenuHeight());
   if (G == QRect(Form_->Left(), Form_->Top(), Form_->Width(), Form_->Height())) return;
   Applying_ = true;
   Deliver([&] { Form_->SetBounds(G.x(), G.y(), G.width(), G.height()); });
@@ -336,7 +389,7 @@ void TFormWindow::ShowHint(QPoint FormPoint, QPoint GlobalPoint) {
 bool TFormWindow::event(QEvent* Event) {
   if (Event->type() == QEvent::ToolTip && Form_ != nullptr) {
     auto* Help = static_cast<QHelpEvent*>(Event);
-    ShowHint(Help->pos(), Help->globalPos());
+    ShowHint(ToForm(Help->pos()), Help->globalPos());
     return true;
   }
   // Tab belongs to the form's own navigation.

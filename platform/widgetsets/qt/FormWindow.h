@@ -5,8 +5,10 @@
 #include "platform/ui/Messages.h"
 #include "platform/widgetsets/qt/ComponentWatch.h"
 
+class QMenuBar;
 class TControl;
 class TCustomForm;
+class TMainMenu;
 class TWinControl;
 class TQtWidgetSet;
 
@@ -28,6 +30,8 @@ class TFormWindow : public QWidget {
   void ApplyBorder();
   void ApplyWindowState();
   void ApplyVisible();
+  // The form's menu bar above its client area.
+  void ApplyMenu();
 
   // Frames painted so far.
   int Frames() const { return Frames_; }
@@ -60,10 +64,16 @@ class TFormWindow : public QWidget {
   void ShowHint(QPoint FormPoint, QPoint GlobalPoint);
   void FollowCursor(TControl* Under);
   void SyncBoundsToModel();
+  // The menu bar's height; the form's client area starts below it.
+  int MenuHeight() const;
+  QPoint ToForm(QPoint WindowPoint) const;
+  void MenuBarTriggered(QAction* Action);
 
   TQtWidgetSet& Owner_;
   TCustomForm* Form_;
   TComponentWatch<TControl> Captured_;
+  QMenuBar* MenuBar_ = nullptr;
+  TComponentWatch<TMainMenu> Menu_;
   bool Applying_ = false;
   int Frames_ = 0;
 };

@@ -10,7 +10,15 @@
 
 namespace {
 
-void AddItems(QMenu& Target, const TMenuItem& Parent, std::vector<TMenuItem*>& Items) {
+bool Contains(const TMenuItem& Parent, const TMenuItem* Item) {
+  for (int I = 0; I < Parent.Count(); ++I)
+    if (Parent.Items(I) == Item || Contains(*Parent.Items(I), Item)) return true;
+  return false;
+}
+
+}  // namespace
+
+void AddMenuItems(QMenu& Target, const TMenuItem& Parent) {
   for (int I = 0; I < Parent.Count(); ++I) {
     TMenuItem* Item = Parent.Items(I);
     if (!Item->Visible()) continue;
@@ -21,7 +29,7 @@ void AddItems(QMenu& Target, const TMenuItem& Parent, std::vector<TMenuItem*>& I
     if (Item->Count() > 0) {
       QMenu* Sub = Target.addMenu(ToQString(Item->Caption()));
       Sub->setEnabled(Item->Enabled());
-      AddItems(*Sub, *Item, Items);
+      AddMenuItems(*Sub, *Item);
       continue;
     }
     QAction* Action = Target.addAction(ToQString(Item->Caption()));
@@ -33,25 +41,30 @@ void AddItems(QMenu& Target, const TMenuItem& Parent, std::vector<TMenuItem*>& I
       Bold.setBold(true);
       Action->setFont(Bold);
     }
-    Action->setData(static_cast<int>(Items.size()));
-    Items.push_back(Item);
+    Action->setData(QVariant::fromValue(static_cast<void*>(Item)));
   }
 }
 
-}  // namespace
+TMenuItem* ItemOfAction(const TMenu& Menu, const void* ActionData) {
+  auto* Item = static_cast<const TMenuItem*>(ActionData);
+  if (Item == nullptr || !Contains(*Menu.Items(), Item)) return nullptr;
+  return const_cast<TMenuItem*>(Item);
+}
 
-void PopupMenu(TPopupMenu& Menu, int X, int Y) {
-  QMenu Shown;
-  std::vector<TMenuItem*> Items;
-  AddItems(Shown, *Menu.Items(), Items);
-  if (Items.empty()) return;
-  TComponentWatch<TPopupMenu> Watch(&Menu);
-  QAction* Chosen = Shown.exec(QPoint(X, Y));
-  if (Chosen == nullptr || Watch.Get() == nullptr) return;
-  TMenuItem* Item = Items[static_cast<size_t>(Chosen->data().toInt())];
+void ChooseMenuItem(TMenuItem& Item) {
   try {
-    Item->Click();
+    Item.Click();
   } catch (const std::exception& E) {
     Application().HandleException(E);
   }
+}
+
+void PopupMenu(TPopupMenu& Menu, int X, int Y) {
+  QMenu Shown;
+  AddMenuItems(Shown, *Menu.Items());
+  if (Shown.actions().isEmpty()) return;
+  TComponentWatch<TPopupMenu> Watch(&Menu);
+  QAction* Chosen = Shown.exec(QPoint(X, Y));
+  if (Chosen == nullptr || Watch.Get() == nullptr) return;
+  if (TMenuItem* Item = ItemOfAction(Menu, Chosen->data().value<void*>())) ChooseMenuItem(*Item);
 }

@@ -103,6 +103,7 @@ void TQtWidgetSet::ControlChanged(TControl* Control, TControlChange Change) {
       case ccText: Window->ApplyCaption(); return;
       case ccBorder: Window->ApplyBorder(); return;
       case ccWindowState: Window->ApplyWindowState(); return;
+      case ccMenu: Window->ApplyMenu(); return;
       case ccForeground:
         if (Window->isVisible()) {
           Window->raise();
