@@ -86,6 +86,7 @@ TEST_F(ButtonsSampleWindow, TheMenuBarShowsAboveTheFormAndItsItemsRun) {
   ASSERT_EQ(Bar->actions().size(), 1);
   EXPECT_EQ(Bar->actions().front()->text().toStdString(), "文件(&F)");
   EXPECT_EQ(Window->height(), Form->Height() + Bar->height()) << "the form's client area lies below the bar";
+  EXPECT_EQ(Window->geometry().top() + Bar->height(), Form->Top()) << "Top is where the client area starts";
   auto* Exit = dynamic_cast<TMenuItem*>(Form->FindComponent("miExit"));
   ASSERT_NE(Exit, nullptr);
   Exit->SetEnabled(false);

@@ -71,18 +71,23 @@ void TFormWindow::Deliver(F Action) {
 
 void TFormWindow::ApplyBounds() {
   if (Form_ == nullptr) return;
+  int Bar = MenuHeight();
+  // The model's Top is where the client area starts, below the menu bar.
+  QRect Wanted(Form_->Left(), Form_->Top() - Bar, std::max(Form_->Width(), 1), std::max(Form_->Height(), 1) + Bar);
+  bool PushedDown = Wanted.top() < 0 && Bar > 0;
+  if (PushedDown) Wanted.moveTop(0);
   Applying_ = true;
-  QRect Wanted(Form_->Left(), Form_->Top(), std::max(Form_->Width(), 1), std::max(Form_->Height(), 1) + MenuHeight());
-  if (MenuBar_ != nullptr) MenuBar_->setGeometry(0, 0, Wanted.width(), MenuHeight());
+  if (MenuBar_ != nullptr) MenuBar_->setGeometry(0, 0, Wanted.width(), Bar);
   if (Form_->BorderStyle() == bsSizeable || Form_->BorderStyle() == bsSizeToolWin) {
     setMinimumSize(1, 1);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setGeometry(Wanted);
   } else {
     setFixedSize(Wanted.size());
-    move(Wanted.topLeft());
   }
+  setGeometry(Wanted);
   Applying_ = false;
+  // A menu bar above the screen's top moves the form down, as a window manager would.
+  if (PushedDown) SyncBoundsToModel();
   update();
 }
 
@@ -140,6 +145,8 @@ void TFormWindow::ApplyVisible() {
   show();
   raise();
   activateWindow();
+  // Where the window really is (a menu bar pushed it down, say).
+  SyncBoundsToModel();
 }
 
 // Each drop-down is filled from the model when it opens, so it shows the
@@ -344,7 +351,7 @@ void TFormWindow::closeEvent(QCloseEvent* Event) {
 
 void TFormWindow::SyncBoundsToModel() {
   if (Applying_ || Form_ == nullptr || !isVisible()) return;
-  QRect G = geometry().adjusted(0, 0, 0, -MenuHeight());
+  QRect G = geometry().adjusted(0, MenuHeight(), 0, 0);
   if (G == QRect(Form_->Left(), Form_->Top(), Form_->Width(), Form_->Height())) return;
   Applying_ = true;
   Deliver([&] { Form_->SetBounds(G.x(), G.y(), G.width(), G.height()); });
