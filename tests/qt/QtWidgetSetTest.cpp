@@ -164,6 +164,22 @@ TEST_F(QtWidgetSetTest, CaptionAndWindowStateFollowTheModelBothWays) {
   EXPECT_EQ(Form->WindowState(), wsMaximized);
 }
 
+TEST_F(QtWidgetSetTest, BringToFrontActivatesTheWindowAndTheScreenFollowsTheActiveWindow) {
+  QWidget* Window = ShowWindow();
+  std::unique_ptr<TForm, TFreeForm> Other(CreateForm<TForm>(nullptr));
+  Other->SetBounds(400, 300, 200, 100);
+  Other->Show();
+  QWidget* OtherWindow = WindowOf(Other.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(OtherWindow));
+  EXPECT_EQ(Screen().ActiveForm(), Other.get());
+  Form->BringToFront();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window));
+  EXPECT_EQ(Screen().ActiveForm(), Form.get());
+  OtherWindow->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(OtherWindow));
+  EXPECT_EQ(Screen().ActiveForm(), Other.get()) << "the user's choice of window reaches the model";
+}
+
 TEST_F(QtWidgetSetTest, ClicksReachCheckBoxesAndFocusEdits) {
   ShowWindow();
   Click(Check);
