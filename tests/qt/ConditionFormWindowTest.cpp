@@ -57,10 +57,17 @@ class ConditionFormWindowTest : public frameworktest::TBaseGeneFixture {
     return Window;
   }
 
-  // Runs Action once the next modal loop is running.
-  static void WhenModal(std::function<void()> Action) { QTimer::singleShot(0, std::move(Action)); }
-
   static TMessageForm* ShownDialog() { return dynamic_cast<TMessageForm*>(Screen().ActiveForm()); }
+
+  // Runs Action once a message dialog shows in its modal loop.
+  static void WhenDialogShows(std::function<void()> Action) {
+    qttest::WhenReady(
+        [] {
+          TMessageForm* Dialog = ShownDialog();
+          return Dialog != nullptr && Dialog->Modal() && WindowOf(Dialog) != nullptr && WindowOf(Dialog)->isVisible();
+        },
+        std::move(Action));
+  }
 };
 
 TEST_F(ConditionFormWindowTest, OpensInAWindowOfItsSizeAndCaptionAndPaintsItsTexts) {
@@ -185,7 +192,7 @@ TEST_F(ConditionFormWindowTest, MessageDialogsAnswerTheButtonTheUserChose) {
   for (const Case& C : Cases) {
     std::string Caption;
     int Ink = 0;
-    WhenModal([&] {
+    WhenDialogShows([&] {
       TMessageForm* Dialog = ShownDialog();
       ASSERT_NE(Dialog, nullptr) << C.Name;
       ASSERT_NE(WindowOf(Dialog), nullptr) << C.Name;

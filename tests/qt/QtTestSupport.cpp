@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -83,6 +84,23 @@ bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) {
     QTest::qWait(5);
   }
   return true;
+}
+
+void WhenReady(std::function<bool()> Ready, std::function<void()> Action, int TimeoutMs) {
+  constexpr int StepMs = 10;
+  if (Ready()) return Action();
+  if (TimeoutMs <= 0) {
+    ADD_FAILURE() << "what the test waited for never came";
+    return;
+  }
+  QTimer::singleShot(StepMs, [Ready = std::move(Ready), Action = std::move(Action), TimeoutMs]() mutable {
+    WhenReady(std::move(Ready), std::move(Action), TimeoutMs - StepMs);
+  });
+}
+
+void WhenPopupOpens(std::function<void(QWidget* Popup)> Action) {
+  WhenReady([] { return QApplication::activePopupWidget() != nullptr && QApplication::activePopupWidget()->isVisible(); },
+            [Action = std::move(Action)] { Action(QApplication::activePopupWidget()); });
 }
 
 void Settle() {

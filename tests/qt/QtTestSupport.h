@@ -28,6 +28,13 @@ void UseQtWidgets();
 // Handles window-system events and posted messages until Condition holds or
 // the time is up; gives Condition.
 bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs = 5000);
+// Runs Action from the event loop once Ready holds, looking every few
+// milliseconds, so a test acts inside a modal loop or an open menu only when
+// it is really there (a slow machine shows them late); gives up with a
+// failure after the time.
+void WhenReady(std::function<bool()> Ready, std::function<void()> Action, int TimeoutMs = 20000);
+// Runs Action on the pop-up menu once one is open.
+void WhenPopupOpens(std::function<void(QWidget* Popup)> Action);
 // Lets queued events (paints, deferred deletes) run.
 void Settle();
 

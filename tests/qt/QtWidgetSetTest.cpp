@@ -106,9 +106,7 @@ TEST_F(QtWidgetSetTest, ARightClickPopsUpTheMenuAndTheChosenItemRuns) {
   AddItem(Menu, "miPaste", "&Paste");
   Edit->SetPopupMenu(Menu);
   int Shown = 0;
-  QTimer::singleShot(100, [&] {
-    QWidget* Popup = QApplication::activePopupWidget();
-    ASSERT_NE(Popup, nullptr);
+  qttest::WhenPopupOpens([&](QWidget* Popup) {
     Shown = static_cast<int>(static_cast<QMenu*>(Popup)->actions().size());
     // Down twice passes the disabled item.
     QTest::keyClick(Popup, Qt::Key_Down);
@@ -124,9 +122,7 @@ TEST_F(QtWidgetSetTest, AMenuDismissedRunsNothing) {
   ShowWindow();
   auto* Menu = new TPopupMenu(Form.get());
   AddItem(Menu, "miCopy", "&Copy");
-  QTimer::singleShot(100, [] {
-    if (QWidget* Popup = QApplication::activePopupWidget()) QTest::keyClick(Popup, Qt::Key_Escape);
-  });
+  qttest::WhenPopupOpens([](QWidget* Popup) { QTest::keyClick(Popup, Qt::Key_Escape); });
   Menu->Popup(100, 100);
   EXPECT_TRUE(Recorder.Clicks.empty());
 }
@@ -193,14 +189,18 @@ TEST_F(QtWidgetSetTest, ClicksReachCheckBoxesAndFocusEdits) {
 
 TEST_F(QtWidgetSetTest, AModalFormClosedByTheWindowManagerTakesTheCancelPath) {
   Form->OnCloseQuery = TCloseQueryEvent::Of<&TRecorder::RefuseOnce>(&Recorder);
-  int Closes = 0;
-  std::function<void()> CloseWindow = [&] {
-    ++Closes;
-    if (QWidget* Window = WindowOf(Form.get())) Window->close();
-    // The first close is refused: the loop goes on and the user closes again.
-    if (Closes == 1) QTimer::singleShot(20, CloseWindow);
+  auto InLoop = [&](int Refusals) {
+    return [&, Refusals] {
+      return Form->Modal() && Form->ModalResult() == mrNone && Recorder.Queries == Refusals &&
+             WindowOf(Form.get()) != nullptr && WindowOf(Form.get())->isVisible();
+    };
   };
-  QTimer::singleShot(20, CloseWindow);
+  auto CloseByWindowManager = [&] { WindowOf(Form.get())->close(); };
+  // The first close is refused: the loop goes on and the user closes again.
+  qttest::WhenReady(InLoop(0), [&] {
+    CloseByWindowManager();
+    qttest::WhenReady(InLoop(1), CloseByWindowManager);
+  });
   EXPECT_EQ(Form->ShowModal(), mrCancel);
   EXPECT_EQ(Recorder.Queries, 2);
   EXPECT_FALSE(WindowOf(Form.get())->isVisible());

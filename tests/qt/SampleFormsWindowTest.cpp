@@ -69,9 +69,7 @@ TEST_F(ButtonsSampleWindow, BitmapAndToolButtonsClick) {
 
 TEST_F(ButtonsSampleWindow, ASpeedButtonPopsUpAMenuWhoseItemRuns) {
   std::string Chosen;
-  QTimer::singleShot(100, [&] {
-    QWidget* Popup = QApplication::activePopupWidget();
-    ASSERT_NE(Popup, nullptr) << "no menu";
+  qttest::WhenPopupOpens([&](QWidget* Popup) {
     QTest::keyClick(Popup, Qt::Key_Down);
     QTest::keyClick(Popup, Qt::Key_Return);
   });
@@ -91,24 +89,22 @@ TEST_F(ButtonsSampleWindow, TheMenuBarShowsAboveTheFormAndItsItemsRun) {
   ASSERT_NE(Exit, nullptr);
   Exit->SetEnabled(false);
   bool ExitEnabled = true;
-  QTimer::singleShot(100, [&] {
-    auto* Drop = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  qttest::WhenPopupOpens([&](QWidget* Popup) {
+    auto* Drop = qobject_cast<QMenu*>(Popup);
     ASSERT_NE(Drop, nullptr) << "the drop-down did not open";
     ExitEnabled = Drop->actions().front()->isEnabled();
     Exit->SetEnabled(true);
     Drop->close();
   });
   Bar->setActiveAction(Bar->actions().front());
-  qttest::WaitFor([&] { return !ExitEnabled; }, 2000);
+  qttest::WaitFor([&] { return !ExitEnabled; }, 20000);
   EXPECT_FALSE(ExitEnabled) << "the drop-down shows the item's state when it opens";
-  QTimer::singleShot(100, [&] {
-    if (QWidget* Drop = QApplication::activePopupWidget()) {
-      QTest::keyClick(Drop, Qt::Key_Down);
-      QTest::keyClick(Drop, Qt::Key_Return);
-    }
+  qttest::WhenPopupOpens([](QWidget* Drop) {
+    QTest::keyClick(Drop, Qt::Key_Down);
+    QTest::keyClick(Drop, Qt::Key_Return);
   });
   Bar->setActiveAction(Bar->actions().front());
-  qttest::WaitFor([&] { return !Form->Log.empty(); }, 2000);
+  qttest::WaitFor([&] { return !Form->Log.empty(); }, 20000);
   EXPECT_EQ(Form->Log, std::vector<std::string>{"click miExit"});
 }
 

@@ -84,11 +84,10 @@ TEST_P(Screenshots, ConditionFormPages) {
 TEST_P(Screenshots, MessageDialog) {
   OpenForm();
   QImage Picture;
-  QTimer::singleShot(0, [&] {
-    auto* Dialog = dynamic_cast<TMessageForm*>(Screen().ActiveForm());
-    ASSERT_NE(Dialog, nullptr);
-    Picture = Shown(Dialog);
-    Dialog->SetModalResult(mrNo);
+  auto Dialog = [] { return dynamic_cast<TMessageForm*>(Screen().ActiveForm()); };
+  qttest::WhenReady([&] { return Dialog() != nullptr && Dialog()->Modal(); }, [&] {
+    Picture = Shown(Dialog());
+    Dialog()->SetModalResult(mrNo);
   });
   Form->ShowMessageDialog(GetParam().Question, mtConfirmation, TMsgDlgButtons(mbYesNo).Bits());
   Save(Picture, "message-dialog");
