@@ -199,31 +199,34 @@ TSize TQtWidgetSet::TextExtent(const TFont& Font, const std::string& Text) {
   return {Metrics.horizontalAdvance(ToQString(Text)), Metrics.height()};
 }
 
-// The glyphs are drawn on a copy of the clipped part of the picture, which
-// is then written back.
+// The glyphs are drawn on a copy of the clipped part of the picture; the
+// pixels they changed are written back.
 void TQtWidgetSet::DrawGlyphs(TBitmap& Target, int X, int Y, const std::string& Text, const TFont& Font,
                               const TRect& Clip) {
   TRect R = IntersectRect(Clip, {0, 0, Target.Width(), Target.Height()});
   if (R.IsEmpty() || Text.empty()) return;
-  QImage Part(R.Width(), R.Height(), QImage::Format_RGB32);
+  QImage Before(R.Width(), R.Height(), QImage::Format_RGB32);
   for (int Py = 0; Py < R.Height(); ++Py) {
-    auto* Line = reinterpret_cast<QRgb*>(Part.scanLine(Py));
+    auto* Line = reinterpret_cast<QRgb*>(Before.scanLine(Py));
     for (int Px = 0; Px < R.Width(); ++Px) {
       TColor C = Target.Pixel(R.Left + Px, R.Top + Py);
       Line[Px] = qRgb(GetRValue(C), GetGValue(C), GetBValue(C));
     }
   }
+  QImage After = Before.copy();
   {
-    QPainter Painter(&Part);
+    QPainter Painter(&After);
     QFont QtFont = ToQFont(Font);
     Painter.setFont(QtFont);
     Painter.setPen(ToQColor(Font.Color()));
     Painter.drawText(X - R.Left, Y - R.Top + QFontMetrics(QtFont).ascent(), ToQString(Text));
   }
   for (int Py = 0; Py < R.Height(); ++Py) {
-    const auto* Line = reinterpret_cast<const QRgb*>(Part.constScanLine(Py));
+    const auto* Old = reinterpret_cast<const QRgb*>(Before.constScanLine(Py));
+    const auto* New = reinterpret_cast<const QRgb*>(After.constScanLine(Py));
     for (int Px = 0; Px < R.Width(); ++Px)
-      Target.SetPixel(R.Left + Px, R.Top + Py, RGB(qRed(Line[Px]), qGreen(Line[Px]), qBlue(Line[Px])));
+      if (New[Px] != Old[Px])
+        Target.SetPixel(R.Left + Px, R.Top + Py, RGB(qRed(New[Px]), qGreen(New[Px]), qBlue(New[Px])));
   }
 }
 
