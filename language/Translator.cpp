@@ -28,7 +28,8 @@ std::string TTranslator::GBtoBIG5(const std::string& Text) const { return Conver
 std::string TTranslator::BIG5toGB(const std::string& Text) const { return Convert(BIG5toGB_, "BIG5toGB", Text); }
 
 std::string TTranslator::Convert(TConvertFn Fn, const char* FnName, const std::string& Text) const {
-  if (Text.empty() || Text.size() > (1u << 28)) return Text;
+  // The library takes C strings: a text with a NUL would lose its tail.
+  if (Text.empty() || Text.size() > (1u << 28) || Text.find('\0') != std::string::npos) return Text;
   // Most conversions keep the length; one more call fits any other.
   std::vector<char> Buffer(Text.size() + Text.size() / 2 + 16);
   int Length = Fn(Text.c_str(), Buffer.data(), static_cast<int>(Buffer.size()));

@@ -247,6 +247,8 @@ TEST(Translator, ConvertsAnyLengthAndGivesBackWhatItCannot) {
   EXPECT_EQ(Translator.BIG5toGB(Expected), Long);
   const std::string Broken = "\xB2\xE9\xD1\xAF";  // GB2312 bytes, not UTF-8
   EXPECT_EQ(Translator.GBtoBIG5(Broken), Broken);
+  const std::string WithNul("发\0发", 7);
+  EXPECT_EQ(Translator.GBtoBIG5(WithNul), WithNul);
   EXPECT_EQ(Translator.GBtoBIG5(""), "");
 }
 
