@@ -1,5 +1,6 @@
 #include "language/Translator.h"
 
+#include <atomic>
 #include <vector>
 
 #include "env/KestruneU.h"
@@ -39,8 +40,8 @@ std::string TTranslator::Convert(TConvertFn Fn, const char* FnName, const std::s
   }
   if (Length < 0 || static_cast<size_t>(Length) >= Buffer.size()) {
     // Showing the text unconverted beats losing it or the form.
-    if (!FailureLogged_) {
-      FailureLogged_ = true;
+    static std::atomic<bool> FailureLogged{false};
+    if (!FailureLogged.exchange(true)) {
       WriteKestruneLog(Format("The language library could not convert a text with %s; texts it cannot convert "
                               "are shown as they are.",
                               {std::string(FnName)}));

@@ -18,7 +18,7 @@ class TTranslator {
   TTranslator& operator=(const TTranslator&) = delete;
 
   // A text the library cannot convert comes back as it is; the first such
-  // failure is logged.
+  // failure of the process is logged.
   std::string GBtoBIG5(const std::string& Text) const;
   std::string BIG5toGB(const std::string& Text) const;
 
@@ -37,5 +37,4 @@ class TTranslator {
   void* GetBIG5Data_ = nullptr;
   void* GetGBData_ = nullptr;
   void* SaveOrder_ = nullptr;
-  mutable bool FailureLogged_ = false;
 };
