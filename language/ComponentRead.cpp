@@ -84,6 +84,11 @@ bool SetPropOfObject(TObject* Object, const std::string& Name, const std::string
     case tkMethod:
       // A language file never rebinds handlers.
       return false;
+    case tkString:
+      // Nor renames components: fields and references go by the name.
+      if (SameText(Prop->Name, "Name") && dynamic_cast<TComponent*>(Object) != nullptr) return false;
+      SetPropText(Object, *Prop, Value);
+      return true;
     case tkEnumeration:
     case tkSet:
       SetPropText(Object, *Prop, Trim(Value));

@@ -72,6 +72,7 @@ class TwwDBCustomComboBoxRead : public TComponentRead {
 // Sets the published property Path (dotted through object properties) of
 // Object to the text Value: identifiers for integer types that have them
 // (clRed, crHourGlass), trimmed names for enumerations and sets, a string
-// list's text for a list property. Object and event properties never take a
-// text. False instead of raising when anything fails.
+// list's text for a list property. Object and event properties and a
+// component's Name never take a text. False instead of raising when anything
+// fails.
 bool SetPropByPath(TObject* Object, const std::string& Path, const std::string& Value);

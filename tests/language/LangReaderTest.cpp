@@ -120,6 +120,7 @@ TEST_F(LangReader, AttributeNamesArePropertyPaths) {
       {Label, "Width", "wide", [&] { return GetPropText(Label, "Width"); }, "65"},
       {Label, "NoSuchProperty", "x", [&] { return Label->Caption(); }, ""},
       {Label, "NoSuch.Caption", "x", [&] { return Label->Caption(); }, ""},
+      {Label, "Name", "lblOther", [&] { return Label->Name(); }, "lbl01"},
       {Label, "OnClick", "FormShow", [&] { return std::to_string(Label->OnClick.Assigned()); }, "0"},
       {Combo, "Items_999999999", "x", [&] { return std::to_string(Combo->Items()->Count()); }, "2"},
       {Combo, "Items", "a\nb", [&] { return Combo->Items()->Text(); }, "a\r\nb\r\n"},
