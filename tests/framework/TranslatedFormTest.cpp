@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/GSpeedButton.h"
+#include "controls/SelectPanel.h"
 #include "language/Translator.h"
 #include "platform/components/Collection.h"
 #include "platform/core/Classes.h"
@@ -123,6 +125,7 @@ TEST_F(TranslatedForm, SimplifiedChineseShowsTheDesignTexts) {
   ShownTexts("CHS", "UICodePage=936\r\n");
   EXPECT_EQ(Form->tsOption2->Caption(), "系统选项");
   EXPECT_EQ(Form->lblCondition->Caption(), " 条件方案");
+  EXPECT_EQ(Form->spCode->btnDelete->Caption(), "") << "the panel's button of the toolbar button's name";
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ TEST(LanguageFiles, EveryLanguageCarriesTheSameTextsTranslated) {
     const auto Traditional = AttributesOf(LanguageFiles() / "CHT" / Name);
     const auto English = AttributesOf(LanguageFiles() / "ENG" / Name);
     ASSERT_EQ(Simplified.size(), Traditional.size());
-    ASSERT_EQ(Simplified.size(), English.size());
+    // English may carry more: what the design language need not say again.
+    ASSERT_GE(English.size(), Simplified.size());
+    for (const auto& [Path, Text] : English) EXPECT_FALSE(HasCJK(Text)) << Path << " = " << Text;
     for (const auto& [Path, Text] : Simplified) {
       SCOPED_TRACE(Path);
       ASSERT_EQ(Traditional.count(Path), 1u);
@@ -61,7 +63,6 @@ TEST(LanguageFiles, EveryLanguageCarriesTheSameTextsTranslated) {
       EXPECT_EQ(Translator.BIG5toGB(Traditional.at(Path)), Text);
       EXPECT_EQ(Translator.GBtoBIG5(Traditional.at(Path)), Traditional.at(Path));
       EXPECT_FALSE(English.at(Path).empty());
-      EXPECT_FALSE(HasCJK(English.at(Path))) << English.at(Path);
     }
   }
   for (const char* Code : {"CHT", "ENG"})
