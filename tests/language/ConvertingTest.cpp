@@ -128,6 +128,20 @@ TEST_F(Converting, DesignTextsToABig5InterfaceAndBack) {
   EXPECT_EQ(Converter->ConvertToBIG5(""), "");
 }
 
+// A BIG5 interface on a GB system: the text as given, the BIG5 font, the
+// six spaces of a GB system.
+TEST_F(Converting, MessageDialogInTheBig5Font) {
+  TCodeConverter* Converter = Configure("936", "[CodePage]\nUICodePage=950\n");
+  Form->SetCaption("銷退單拋轉");
+  EXPECT_EQ(Converter->ShowMessageDlg("確定？", mtConfirmation, mbYesNo), mrYes);
+  ASSERT_EQ(THeadlessDriver::Dialogs().size(), 1u);
+  const TRecordedDialog& Shown = THeadlessDriver::Dialogs()[0];
+  EXPECT_EQ(Shown.Text, "確定？      ");
+  EXPECT_EQ(Shown.Caption, "銷退單拋轉");
+  EXPECT_EQ(Shown.FontName, "SimSun");
+  EXPECT_EQ(Shown.FontCharset, CHINESEBIG5_CHARSET);
+}
+
 // A form with one component of each kind the converter knows.
 class ConvertingForm : public Converting {
  protected:
