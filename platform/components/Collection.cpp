@@ -1,6 +1,7 @@
 #include "platform/components/Collection.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/core/Exceptions.h"
@@ -98,17 +99,33 @@ void TCollection::Assign(const TPersistent* Source) {
   EndUpdate();
 }
 
+void TCollection::SetOrder(const std::vector<TCollectionItem*>& Order) {
+  std::vector<TCollectionItem*> Given = Order;
+  std::vector<TCollectionItem*> Held = Items_;
+  std::sort(Given.begin(), Given.end());
+  std::sort(Held.begin(), Held.end());
+  if (Given != Held) throw EListError("The new order does not hold each item of the collection once");
+  Items_ = Order;
+  Changed(nullptr);
+}
+
 void TCollection::Update(TCollectionItem* /*Item*/) {}
+
+void TCollection::Notify(TCollectionItem* /*Item*/, TCollectionNotification /*Action*/) {}
 
 void TCollection::InsertItem(TCollectionItem* Item) {
   Items_.push_back(Item);
   Item->Collection_ = this;
   Item->ID_ = NextID_++;
+  Notify(Item, cnAdded);
   Changed(nullptr);
 }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
-  Items_.erase(std::remove(Items_.begin(), Items_.end(), Item), Items_.end());
+  Notify(Item, cnExtracting);
+  // Items mostly leave from the end (Clear frees the last first).
+  const auto It = std::find(Items_.rbegin(), Items_.rend(), Item);
+  if (It != Items_.rend()) Items_.erase(std::next(It).base());
   Item->Collection_ = nullptr;
   Changed(nullptr);
 }

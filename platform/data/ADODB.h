@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/components/Component.h"
@@ -111,6 +112,7 @@ class TADOConnection : public TComponent {
   friend class TADOQuery;
   void Connect();
   void Disconnect();
+  const TAdaptedSql& Adapted(const std::string& Sql);
   [[noreturn]] void DatabaseError(const std::string& Message) const;
 
   std::string ConnectionString_;
@@ -118,6 +120,8 @@ class TADOConnection : public TComponent {
   bool StreamedConnected_ = false;
   bool InTransaction_ = false;
   std::unique_ptr<TDbEngine> Engine_;
+  // Texts as adapted for the engine: a program runs the same few again and again.
+  std::unordered_map<std::string, TAdaptedSql> AdaptedTexts_;
   std::vector<TADOQuery*> Queries_;
 };
 

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
@@ -18,6 +20,8 @@
 namespace {
 
 const int BusyTimeoutMs = 5000;
+// Prepared statements kept per connection; beyond it the cache starts over.
+const size_t MaxPreparedStatements = 64;
 
 [[noreturn]] void RaiseSqliteError(sqlite3* Db, const std::string& Context) {
   const int Code = sqlite3_extended_errcode(Db);
@@ -25,7 +29,8 @@ const int BusyTimeoutMs = 5000;
   throw EDBEngineError(Message, {{Code, Message}});
 }
 
-// A prepared statement, finalized however the run ends.
+// A prepared statement, finalized however the run ends unless the cache
+// takes it.
 class TStatement {
  public:
   TStatement(sqlite3* Db, const char*& Tail) {
@@ -35,10 +40,33 @@ class TStatement {
   TStatement(const TStatement&) = delete;
   TStatement& operator=(const TStatement&) = delete;
   sqlite3_stmt* Get() const { return Stmt_; }
+  sqlite3_stmt* Release() { return std::exchange(Stmt_, nullptr); }
 
  private:
   sqlite3_stmt* Stmt_ = nullptr;
 };
+
+// A cached statement is reset after each run, so it holds no lock or
+// transaction while it waits for the next.
+class TResetAfterRun {
+ public:
+  explicit TResetAfterRun(sqlite3_stmt* Stmt) : Stmt_(Stmt) {}
+  ~TResetAfterRun() {
+    sqlite3_reset(Stmt_);
+    sqlite3_clear_bindings(Stmt_);
+  }
+  TResetAfterRun(const TResetAfterRun&) = delete;
+  TResetAfterRun& operator=(const TResetAfterRun&) = delete;
+
+ private:
+  sqlite3_stmt* Stmt_;
+};
+
+bool OnlyBlanks(const char* Text) {
+  for (; *Text != '\0'; ++Text)
+    if (*Text != ' ' && *Text != '\t' && *Text != '\r' && *Text != '\n') return false;
+  return true;
+}
 
 TFieldType TypeOfDeclaration(const std::string& Declared) {
   const std::string T = UpperCase(Declared);
@@ -155,23 +183,49 @@ class TSqliteEngine : public TDbEngine {
     }
     sqlite3_busy_timeout(Db_, BusyTimeoutMs);
   }
-  ~TSqliteEngine() override { sqlite3_close(Db_); }
+  ~TSqliteEngine() override {
+    ForgetStatements();
+    sqlite3_close(Db_);
+  }
 
   TSqlDialect Dialect() const override { return TSqlDialect::SQLite; }
 
   TDbResult Execute(const TAdaptedSql& Sql, const std::vector<Variant>& Values) override {
     for (const std::string& Database : Sql.Databases) Attach(Database);
+    const auto Known = Prepared_.find(Sql.Text);
+    if (Known != Prepared_.end()) {
+      TResetAfterRun Reset(Known->second);
+      return Run(Known->second, Values);
+    }
     TDbResult Result;
     const char* Tail = Sql.Text.c_str();
     while (*Tail != '\0') {
+      const bool First = Tail == Sql.Text.c_str();
       TStatement Statement(Db_, Tail);
       if (Statement.Get() == nullptr) continue;  // only blanks or comments were left
+      // A text of one statement is kept prepared; a longer one is prepared
+      // statement by statement, as each may need what the one before made.
+      if (First && OnlyBlanks(Tail)) {
+        sqlite3_stmt* Stmt = Keep(Sql.Text, Statement);
+        TResetAfterRun Reset(Stmt);
+        return Run(Stmt, Values);
+      }
       Result = Run(Statement.Get(), Values);
     }
     return Result;
   }
 
  private:
+  sqlite3_stmt* Keep(const std::string& Text, TStatement& Statement) {
+    if (Prepared_.size() >= MaxPreparedStatements) ForgetStatements();
+    return Prepared_.emplace(Text, Statement.Release()).first->second;
+  }
+
+  void ForgetStatements() {
+    for (auto& Entry : Prepared_) sqlite3_finalize(Entry.second);
+    Prepared_.clear();
+  }
+
   TDbResult Run(sqlite3_stmt* Stmt, const std::vector<Variant>& Values) {
     for (int I = 1; I <= sqlite3_bind_parameter_count(Stmt); ++I) {
       // Placeholders are "?N"; N counts the names of the whole text.
@@ -234,6 +288,8 @@ class TSqliteEngine : public TDbEngine {
   bool InMemory_ = false;
   std::string CompanyFolder_;
   std::vector<std::string> Attached_;
+  // By adapted text.
+  std::unordered_map<std::string, sqlite3_stmt*> Prepared_;
 };
 
 }  // namespace
