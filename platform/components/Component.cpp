@@ -166,8 +166,10 @@ void TComponent::FreeNotification(TComponent* AComponent) {
   }
 }
 
+// The links go both ways, so an empty list of this one's means none to drop:
+// every removal passes here for each owned component.
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
-  if (AComponent == nullptr) return;
+  if (AComponent == nullptr || FreeNotifies_.empty()) return;
   Erase(FreeNotifies_, AComponent);
   Erase(AComponent->FreeNotifies_, this);
 }

@@ -194,11 +194,20 @@ void TADOQuery::SetSQL(TStrings* Value) { SQL_->Assign(Value); }
 void TADOQuery::SQLChanged() {
   Close();
   ParametersStale_ = true;
+  SQLTextStale_ = true;
+}
+
+const std::string& TADOQuery::SQLText() {
+  if (SQLTextStale_) {
+    SQLText_ = SQL_->Text();
+    SQLTextStale_ = false;
+  }
+  return SQLText_;
 }
 
 TParameters& TADOQuery::Parameters() {
   if (ParametersStale_) {
-    Parameters_.ParseSQL(SQL_->Text());
+    Parameters_.ParseSQL(SQLText());
     ParametersStale_ = false;
   }
   return Parameters_;
@@ -206,8 +215,9 @@ TParameters& TADOQuery::Parameters() {
 
 void TADOQuery::Execute(TDbResult& Result) {
   if (Connection_ == nullptr) DatabaseError("Missing Connection or ConnectionString");
-  if (Trim(SQL_->Text()).empty()) DatabaseError("No SQL statement available");
-  Connection_->Run(SQL_->Text(), &Parameters(), Result);
+  const std::string& Text = SQLText();
+  if (Trim(Text).empty()) DatabaseError("No SQL statement available");
+  Connection_->Run(Text, &Parameters(), Result);
   RowsAffected_ = static_cast<int>(Result.RowsAffected);
 }
 

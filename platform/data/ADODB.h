@@ -155,10 +155,14 @@ class TADOQuery : public TDataSet {
  private:
   void SQLChanged();
   void Execute(TDbResult& Result);
+  const std::string& SQLText();
 
   TADOConnection* Connection_ = nullptr;
   std::unique_ptr<TStringList> SQL_;
   TParameters Parameters_;
   bool ParametersStale_ = false;
+  // SQL's text, joined once for every run until SQL changes.
+  std::string SQLText_;
+  bool SQLTextStale_ = true;
   int RowsAffected_ = 0;
 };

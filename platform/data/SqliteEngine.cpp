@@ -194,8 +194,8 @@ class TSqliteEngine : public TDbEngine {
     for (const std::string& Database : Sql.Databases) Attach(Database);
     const auto Known = Prepared_.find(Sql.Text);
     if (Known != Prepared_.end()) {
-      TResetAfterRun Reset(Known->second);
-      return Run(Known->second, Values);
+      TResetAfterRun Reset(Known->second.Stmt);
+      return Run(Known->second.Stmt, Known->second.Numbers, Values);
     }
     TDbResult Result;
     const char* Tail = Sql.Text.c_str();
@@ -206,34 +206,49 @@ class TSqliteEngine : public TDbEngine {
       // A text of one statement is kept prepared; a longer one is prepared
       // statement by statement, as each may need what the one before made.
       if (First && OnlyBlanks(Tail)) {
-        sqlite3_stmt* Stmt = Keep(Sql.Text, Statement);
-        TResetAfterRun Reset(Stmt);
-        return Run(Stmt, Values);
+        const TPrepared& Kept = Keep(Sql.Text, Statement);
+        TResetAfterRun Reset(Kept.Stmt);
+        return Run(Kept.Stmt, Kept.Numbers, Values);
       }
-      Result = Run(Statement.Get(), Values);
+      Result = Run(Statement.Get(), PlaceholderNumbers(Statement.Get()), Values);
     }
     return Result;
   }
 
  private:
-  sqlite3_stmt* Keep(const std::string& Text, TStatement& Statement) {
+  struct TPrepared {
+    sqlite3_stmt* Stmt;
+    std::vector<int> Numbers;
+  };
+
+  const TPrepared& Keep(const std::string& Text, TStatement& Statement) {
     if (Prepared_.size() >= MaxPreparedStatements) ForgetStatements();
-    return Prepared_.emplace(Text, Statement.Release()).first->second;
+    std::vector<int> Numbers = PlaceholderNumbers(Statement.Get());
+    return Prepared_.emplace(Text, TPrepared{Statement.Release(), std::move(Numbers)}).first->second;
   }
 
   void ForgetStatements() {
-    for (auto& Entry : Prepared_) sqlite3_finalize(Entry.second);
+    for (auto& Entry : Prepared_) sqlite3_finalize(Entry.second.Stmt);
     Prepared_.clear();
   }
 
-  TDbResult Run(sqlite3_stmt* Stmt, const std::vector<Variant>& Values) {
+  // The value number (from 1) of each placeholder: "?N", N counting the
+  // names of the whole text.
+  static std::vector<int> PlaceholderNumbers(sqlite3_stmt* Stmt) {
+    std::vector<int> Numbers;
     for (int I = 1; I <= sqlite3_bind_parameter_count(Stmt); ++I) {
-      // Placeholders are "?N"; N counts the names of the whole text.
       const char* Name = sqlite3_bind_parameter_name(Stmt, I);
-      const int Number = Name != nullptr ? std::atoi(Name + 1) : I;
+      Numbers.push_back(Name != nullptr ? std::atoi(Name + 1) : I);
+    }
+    return Numbers;
+  }
+
+  TDbResult Run(sqlite3_stmt* Stmt, const std::vector<int>& Numbers, const std::vector<Variant>& Values) {
+    for (size_t I = 0; I < Numbers.size(); ++I) {
+      const int Number = Numbers[I];
       if (Number < 1 || Number > static_cast<int>(Values.size()))
         throw EDatabaseError("The SQL text has more placeholders than values");
-      BindValue(Db_, Stmt, I, Values[Number - 1]);
+      BindValue(Db_, Stmt, static_cast<int>(I) + 1, Values[static_cast<size_t>(Number - 1)]);
     }
     TDbResult Result;
     const int ColumnCount = sqlite3_column_count(Stmt);
@@ -289,7 +304,7 @@ class TSqliteEngine : public TDbEngine {
   std::string CompanyFolder_;
   std::vector<std::string> Attached_;
   // By adapted text.
-  std::unordered_map<std::string, sqlite3_stmt*> Prepared_;
+  std::unordered_map<std::string, TPrepared> Prepared_;
 };
 
 }  // namespace
