@@ -22,16 +22,24 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 
 TPersistent* TCollectionItem::GetOwner() const { return Collection_; }
 
+// From both ends at once: items just added or moved to the front, as
+// sorted lists do, are found at once.
 int TCollectionItem::Index() const {
   if (Collection_ == nullptr) return -1;
   const auto& Items = Collection_->Items_;
-  return static_cast<int>(std::find(Items.begin(), Items.end(), this) - Items.begin());
+  for (size_t Front = 0, Back = Items.size(); Front < Back; ++Front) {
+    if (Items[Front] == this) return static_cast<int>(Front);
+    if (Items[--Back] == this) return static_cast<int>(Back);
+  }
+  return -1;
 }
 
 void TCollectionItem::SetIndex(int Value) {
-  if (Collection_ == nullptr || Value == Index()) return;
+  if (Collection_ == nullptr) return;
+  const int Current = Index();
+  if (Value == Current) return;
   auto& Items = Collection_->Items_;
-  Items.erase(Items.begin() + Index());
+  Items.erase(Items.begin() + Current);
   Value = std::clamp(Value, 0, static_cast<int>(Items.size()));
   Items.insert(Items.begin() + Value, this);
   Collection_->Changed(nullptr);
