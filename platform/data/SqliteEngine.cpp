@@ -174,7 +174,10 @@ class TSqliteEngine : public TDbEngine {
       CompanyFolder_ = Slash == std::string::npos ? "" : Path.substr(0, Slash);
     }
     if (!CompanyFolder_.empty() && CompanyFolder_.back() != '/') CompanyFolder_ += '/';
-    const int Rc = sqlite3_open_v2(Path.c_str(), &Db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One engine serves one connection on one thread at a time (its caches
+    // are its own), so SQLite need not lock the connection at every call.
+    const int Rc = sqlite3_open_v2(Path.c_str(), &Db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (Rc != SQLITE_OK) {
       const std::string Message = "Cannot open the database '" + Path + "': " +
                                   (Db_ != nullptr ? sqlite3_errmsg(Db_) : sqlite3_errstr(Rc));
@@ -277,7 +280,8 @@ class TSqliteEngine : public TDbEngine {
         Column.Size = SizeOfDeclaration(Declared);
       }
       if (Column.DataType == ftUnknown) Column.DataType = TypeOfValues(Result.Rows, C);
-      for (auto& Row : Result.Rows) Row[C] = Typed(Column.DataType, Row[C]);
+      if (Column.DataType == ftDateTime || Column.DataType == ftBoolean)
+        for (auto& Row : Result.Rows) Row[C] = Typed(Column.DataType, Row[C]);
       Result.Columns.push_back(std::move(Column));
     }
     MakeColumnNamesUnique(Result.Columns);
