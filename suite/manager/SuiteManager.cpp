@@ -42,6 +42,10 @@ TSuiteManager::TSuiteManager(std::shared_ptr<TManagerSession> Session)
   RegisterMethod("GetMessage", [this](TDispArgs& A) { return GetMessage(A); });
   RegisterMethod("CallHelp", [this](TDispArgs& A) { return CallHelp(A); });
   RegisterMethod("GetFileList", [this](TDispArgs& A) { return GetFileList(A); });
+  // The host signs its user in after creating the manager by class name.
+  RegisterProperty(
+      "UserCode", [this](TDispArgs&) { return Variant(Session_->UserCode()); },
+      [this](TDispArgs&, const Variant& Value) { Session_->SetUser(TextArg(Value, "UserCode")); });
 }
 
 Variant TSuiteManager::GetMessage(TDispArgs& Args) {
