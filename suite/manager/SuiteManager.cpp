@@ -86,10 +86,13 @@ Variant TSuiteManager::GetFileList(TDispArgs& Args) {
   if (Name.empty() || Name.find('/') != std::string::npos || Name.find('\\') != std::string::npos || Name == "." ||
       Name == "..")
     throw Exception("GetFileList: '" + Name + "' is no file name");
+  // A module may still ask for its library by the classic ".dll" name.
+  std::string Wanted = Name;
+  if (Wanted.size() > 4 && SameText(Wanted.substr(Wanted.size() - 4), ".dll")) Wanted.replace(Wanted.size() - 4, 4, ".so");
   const std::filesystem::path Folder = Session_->Options().InstallPath + ServerLibraryFolder;
   std::error_code Ec;
   for (const auto& Entry : std::filesystem::directory_iterator(Folder, Ec)) {
-    if (!Entry.is_regular_file() || !SameText(Entry.path().filename().string(), Name)) continue;
+    if (!Entry.is_regular_file() || !SameText(Entry.path().filename().string(), Wanted)) continue;
     const auto Time = std::chrono::file_clock::to_sys(Entry.last_write_time());
     const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(Time.time_since_epoch()).count();
     // Universal time, so every client compares the same text.

@@ -62,6 +62,11 @@ TEST_P(ManagerTest, MessagesComeInTheUsersLanguage) {
 TEST_P(ManagerTest, OpeningFailsClearlyForAMissingDatabaseOrAnUnknownUser) {
   EXPECT_THROW(Manager("NOBODY"), Exception);
   EXPECT_THROW(Manager("OLD"), Exception);  // no longer active
+  // A database a newer program made is left alone.
+  Db_->Execute("UPDATE SCHEMA_VERSION SET VERSION = 99");
+  EXPECT_THROW(Manager(), ESchemaError);
+  EXPECT_EQ(Column("SELECT VERSION FROM SCHEMA_VERSION"), "99");
+  Db_->Execute("UPDATE SCHEMA_VERSION SET VERSION = 1");
   if (GetParam() == TEngine::SQLite) {
     TManagerOptions Options;
     Options.ConnectionString = "Provider=SQLite;Data Source=" + Folder_ / "missing.db";
@@ -206,6 +211,8 @@ TEST_P(ManagerTest, HelpPagesOpenOnTheDesktopAndLibraryVersionsComeFromTheServer
   const std::string Answer = VarCall(M, "GetFileList", {VarArrayOf({Variant("qvxb27s.so")})}).AsString();
   EXPECT_EQ(Answer.rfind("<Modify>", 0), 0u) << Answer;
   EXPECT_NE(Answer.find("<Path>" + Folder_ / "S_PKG/QVXB27S.so</Path>"), std::string::npos) << Answer;
+  // The classic name of a library is this platform's.
+  EXPECT_EQ(VarCall(M, "GetFileList", {VarArrayOf({Variant("qvxb27s.dll")})}).AsString(), Answer);
   EXPECT_EQ(VarCall(M, "GetFileList", {VarArrayOf({Variant("nosuch.so")})}).AsString(), "");
   EXPECT_THROW(VarCall(M, "GetFileList", {VarArrayOf({Variant("../suite.db")})}), Exception);
   EXPECT_THROW(VarCall(M, "GetFileList", {Variant("qvxb27s.so")}), Exception);
