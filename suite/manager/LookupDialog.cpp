@@ -49,6 +49,23 @@ TButton* AddButton(TForm* Form, const char* Name, const char* Caption, int Left,
   return Button;
 }
 
+// The dialogs' own texts: Simplified, Traditional, English.
+struct TDialogTexts {
+  const char* Search;
+  const char* Ok;
+  const char* Cancel;
+  const char* PickDate;
+  const char* Weekdays[7];
+};
+const TDialogTexts Texts[] = {
+    {"查找", "确定", "取消", "选择日期", {"日", "一", "二", "三", "四", "五", "六"}},
+    {"查找", "確定", "取消", "選擇日期", {"日", "一", "二", "三", "四", "五", "六"}},
+    {"Find", "OK", "Cancel", "Pick a date", {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"}},
+};
+const TDialogTexts& TextsFor(const std::string& UICodePage) {
+  return UICodePage == "437" ? Texts[2] : UICodePage == "950" ? Texts[1] : Texts[0];
+}
+
 }  // namespace
 
 // --- the list ------------------------------------------------------------------
@@ -58,7 +75,6 @@ TfrmSuiteLookup::TfrmSuiteLookup(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsSizeable);
   SetPosition(poScreenCenter);
   lblSearch = AddControl<TLabel>(this, "lblSearch", 8, 12, 40, 16);
-  lblSearch->SetCaption("查找");
   edSearch = AddControl<TEdit>(this, "edSearch", 52, 8, 300, 21);
   edSearch->OnChange = TNotifyEvent::Of<&TfrmSuiteLookup::SearchChange>(this);
   edSearch->OnKeyDown = TKeyEvent::Of<&TfrmSuiteLookup::SearchKeyDown>(this);
@@ -66,9 +82,17 @@ TfrmSuiteLookup::TfrmSuiteLookup(TComponent* AOwner) : TForm(AOwner) {
   grRows->SetFixedCols(0);
   grRows->SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
   grRows->OnDblClick = TNotifyEvent::Of<&TfrmSuiteLookup::RowsDblClick>(this);
-  btnOk = AddButton(this, "btnOk", "确定", 356, 316, mrOk);
-  btnCancel = AddButton(this, "btnCancel", "取消", 437, 316, mrCancel);
+  btnOk = AddButton(this, "btnOk", "", 356, 316, mrOk);
+  btnCancel = AddButton(this, "btnCancel", "", 437, 316, mrCancel);
   SetActiveControl(edSearch);
+  SetLanguage("936");
+}
+
+void TfrmSuiteLookup::SetLanguage(const std::string& UICodePage) {
+  const TDialogTexts& T = TextsFor(UICodePage);
+  lblSearch->SetCaption(T.Search);
+  btnOk->SetCaption(T.Ok);
+  btnCancel->SetCaption(T.Cancel);
 }
 
 void TfrmSuiteLookup::SetRows(const std::vector<std::string>& Captions, std::vector<std::vector<Variant>> Rows) {
@@ -132,7 +156,6 @@ TfrmSuiteCalendar::TfrmSuiteCalendar(TComponent* AOwner) : TForm(AOwner) {
   SetBounds(0, 0, 260, 260);
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetCaption("选择日期");
   btnPrior = AddControl<TButton>(this, "btnPrior", 8, 8, 30, 23);
   btnPrior->SetCaption("<");
   btnPrior->OnClick = TNotifyEvent::Of<&TfrmSuiteCalendar::PriorClick>(this);
@@ -149,12 +172,19 @@ TfrmSuiteCalendar::TfrmSuiteCalendar(TComponent* AOwner) : TForm(AOwner) {
   grDays->SetDefaultRowHeight(20);
   grDays->OnClick = TNotifyEvent::Of<&TfrmSuiteCalendar::DaysClick>(this);
   grDays->OnDblClick = TNotifyEvent::Of<&TfrmSuiteCalendar::DaysDblClick>(this);
-  const char* const Weekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
-  for (int C = 0; C < 7; ++C) grDays->SetCells(C, 0, Weekdays[C]);
-  btnOk = AddButton(this, "btnOk", "确定", 96, 200, mrOk);
-  btnCancel = AddButton(this, "btnCancel", "取消", 177, 200, mrCancel);
+  btnOk = AddButton(this, "btnOk", "", 96, 200, mrOk);
+  btnCancel = AddButton(this, "btnCancel", "", 177, 200, mrCancel);
   SetActiveControl(grDays);
+  SetLanguage("936");
   SetDate(::Date());
+}
+
+void TfrmSuiteCalendar::SetLanguage(const std::string& UICodePage) {
+  const TDialogTexts& T = TextsFor(UICodePage);
+  SetCaption(T.PickDate);
+  btnOk->SetCaption(T.Ok);
+  btnCancel->SetCaption(T.Cancel);
+  for (int C = 0; C < 7; ++C) grDays->SetCells(C, 0, T.Weekdays[C]);
 }
 
 void TfrmSuiteCalendar::SetRocYears(bool Value) {

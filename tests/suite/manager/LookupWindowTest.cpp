@@ -125,6 +125,23 @@ TEST_P(LookupWindowTest, TheCalendarStartsAtTheGivenDayAndAnswersThePickedOne) {
   EXPECT_EQ(Month, FormatDateTime("yyyy/mm", Date()));
 }
 
+TEST_P(LookupWindowTest, TheDialogsSpeakTheUsersLanguage) {
+  std::vector<std::string> Seen;
+  THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
+    if (auto* List = dynamic_cast<TfrmSuiteLookup*>(&Form))
+      Seen.push_back(List->btnOk->Caption() + "|" + List->grRows->Cells(0, 0));
+    if (auto* Calendar = dynamic_cast<TfrmSuiteCalendar*>(&Form))
+      Seen.push_back(Calendar->btnOk->Caption() + "|" + Calendar->grDays->Cells(0, 0));
+    THeadlessDriver::PressKey(VK_ESCAPE);
+  });
+  for (const char* User : {"EN", "TW"}) {
+    const Variant Window = VarCall(Manager(User), "Com_F2Window");
+    VarCall(Window, "F2GetData", {F2Request("ORVMA", "04", Variant(""))});
+    VarCall(Window, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("")})});
+  }
+  EXPECT_EQ(Seen, (std::vector<std::string>{"OK|User", "OK|Su", "確定|使用者編號", "確定|日"}));
+}
+
 TEST_P(LookupWindowTest, ThePhrasePickerOffersTheUsersPhrasesFirst) {
   Db_->Execute("INSERT INTO ADMPH (PH001, PH002, PH003) VALUES ('', 1, '请尽快处理'), ('DS', 1, '我的词句')");
   THeadlessDriver::SetModalHandler([&](TCustomForm&) { THeadlessDriver::PressKey(VK_RETURN); });
