@@ -170,7 +170,7 @@ TfrmSuiteCalendar::TfrmSuiteCalendar(TComponent* AOwner) : TForm(AOwner) {
   grDays->SetFixedRows(1);
   grDays->SetDefaultColWidth(34);
   grDays->SetDefaultRowHeight(20);
-  grDays->OnClick = TNotifyEvent::Of<&TfrmSuiteCalendar::DaysClick>(this);
+  grDays->OnSelectCell = TSelectCellEvent::Of<&TfrmSuiteCalendar::DaysSelectCell>(this);
   grDays->OnDblClick = TNotifyEvent::Of<&TfrmSuiteCalendar::DaysDblClick>(this);
   btnOk = AddButton(this, "btnOk", "", 96, 200, mrOk);
   btnCancel = AddButton(this, "btnCancel", "", 177, 200, mrCancel);
@@ -219,16 +219,22 @@ void TfrmSuiteCalendar::ShowMonth() {
       grDays->SetCells(Col, Row, Number >= 1 && Number <= DaysInAMonth(Year, Month) ? IntToStr(Number) : "");
     }
   const int Cell = First + Day - 1;
+  LayingOut_ = true;
   grDays->SetCol(Cell % 7);
   grDays->SetRow(Cell / 7 + 1);
+  LayingOut_ = false;
 }
 
-void TfrmSuiteCalendar::DaysClick(TObject*) {
-  const std::string Text = grDays->Cells(grDays->Col(), grDays->Row());
-  if (!Text.empty()) SelectDay(StrToIntDef(Text, 0));
+// The grid's cursor is the chosen day, however the user moves it (mouse or
+// arrow keys); the blank cells around the month cannot be chosen.
+void TfrmSuiteCalendar::DaysSelectCell(TObject*, int ACol, int ARow, bool& CanSelect) {
+  if (LayingOut_) return;
+  const int Day = StrToIntDef(grDays->Cells(ACol, ARow), 0);
+  CanSelect = Day > 0;
+  if (!CanSelect) return;
+  int Year, Month, Current;
+  DecodeDate(Date_, Year, Month, Current);
+  Date_ = EncodeDate(Year, Month, Day);
 }
 
-void TfrmSuiteCalendar::DaysDblClick(TObject* Sender) {
-  DaysClick(Sender);
-  if (!grDays->Cells(grDays->Col(), grDays->Row()).empty()) SetModalResult(mrOk);
-}
+void TfrmSuiteCalendar::DaysDblClick(TObject*) { SetModalResult(mrOk); }

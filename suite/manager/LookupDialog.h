@@ -75,9 +75,10 @@ class TfrmSuiteCalendar : public TForm {
   void ShowMonth();
   void PriorClick(TObject*) { MoveMonths(-1); }
   void NextClick(TObject*) { MoveMonths(1); }
-  void DaysClick(TObject* Sender);
+  void DaysSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
   void DaysDblClick(TObject* Sender);
 
   TDateTime Date_ = 0;
   bool RocYears_ = false;
+  bool LayingOut_ = false;
 };

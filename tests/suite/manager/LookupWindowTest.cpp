@@ -120,6 +120,19 @@ TEST_P(LookupWindowTest, TheCalendarStartsAtTheGivenDayAndAnswersThePickedOne) {
                 .AsString(),
             "");
   EXPECT_EQ(Month, "113/02");
+  // Arrow keys move the chosen day within the month; the blank cells after
+  // its end cannot be reached.
+  THeadlessDriver::SetModalHandler([&](TCustomForm&) {
+    for (Word Key : {VK_RIGHT, VK_LEFT, VK_UP}) THeadlessDriver::PressKey(Key);
+    THeadlessDriver::PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("")})})
+                .AsString(),
+            "20240221");
+  THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
+    Month = dynamic_cast<TfrmSuiteCalendar&>(Form).lblMonth->Caption();
+    THeadlessDriver::PressKey(VK_ESCAPE);
+  });
   // An unreadable start shows today's month.
   VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("2024/02/30"), Variant("")})});
   EXPECT_EQ(Month, FormatDateTime("yyyy/mm", Date()));
