@@ -4,6 +4,7 @@
 // user in through the UserCode property, whose language the answers take.
 #include <memory>
 
+#include "env/LibStrs.h"
 #include "env/TandrelINI.h"
 #include "platform/core/SysUtils.h"
 #include "platform/os/IniFiles.h"
@@ -35,6 +36,10 @@ extern "C" IDispatch* CreateAutoObject(const char* ClassName) {
     IDispatch* Object = new TSuiteManager(std::make_shared<TManagerSession>(InstallationOptions()));
     Object->AddRef();
     return Object;
+  } catch (const std::exception& E) {
+    // The caller only learns that no object came: the reason goes to the log.
+    WriteAlertLog("Manager", E.what(), "D");
+    return nullptr;
   } catch (...) {
     return nullptr;
   }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "env/TandrelINI.h"
 #include "platform/core/Automation.h"
@@ -112,6 +114,19 @@ TEST_P(DemoTest, TheInstallationsReadersFindItAndTheManagerIsCreatedByClassName)
   THeadlessDriver::Reset();
   VarCall(Manager, "CallHelp", {VarArrayOf({Variant("QVX"), Variant("13270000")})});
   EXPECT_EQ(THeadlessDriver::ShellRequests().at(0).FileName, Root + "Help/QVX/13270000.html");
+
+  // Without its database the manager cannot be made; the log says why.
+  if (GetParam() == TEngine::SQLite) {
+    std::filesystem::rename(Root + "Data/suite.db", Root + "Data/moved.db");
+    EXPECT_THROW(CreateOleObject("Tandrel.Manager"), Exception);
+    std::string Logged;
+    for (const auto& Entry : std::filesystem::directory_iterator(Root + "Log"))
+      if (Entry.path().filename().string().rfind("Alert_Manager_", 0) == 0) Logged = Entry.path().string();
+    ASSERT_FALSE(Logged.empty());
+    std::ifstream In(Logged);
+    const std::string Text((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_NE(Text.find("suite.db"), std::string::npos) << Text;
+  }
 }
 
 TEST(DemoFolderTest, NeedsAFolderItCanWrite) {
