@@ -37,6 +37,12 @@ void WriteText(const fs::path& File, const std::string& Text) {
   if (!Out.flush()) throw EInOutError("Cannot write " + File.string(), errno);
 }
 
+// A connection-string value, quoted when it holds what ends or trims one.
+std::string ConnectionValue(const std::string& Text) {
+  if (Text.find_first_of(";\"'") == std::string::npos && Trim(Text) == Text) return Text;
+  return "\"" + StringReplaceAll(Text, "\"", "\"\"") + "\"";
+}
+
 // A .reg string value: backslashes and quotes escaped.
 std::string RegString(const std::string& Text) {
   return "\"" + StringReplaceAll(StringReplaceAll(Text, "\\", "\\\\"), "\"", "\\\"") + "\"";
@@ -122,7 +128,7 @@ TDemoReport MakeDemoInstallation(const TDemoOptions& Options) {
 
   TDemoReport Report;
   Report.ConnectionString = Options.ConnectionString.empty()
-                                ? "Provider=SQLite;Data Source=" + RootText + "Data/suite.db"
+                                ? "Provider=SQLite;Data Source=" + ConnectionValue(RootText + "Data/suite.db")
                                 : Options.ConnectionString;
   const std::string Key = ServerKey(Root / "TandrelS.ini");
   Report.RegistryFile = RootText + "registry.reg";

@@ -129,6 +129,20 @@ TEST_P(DemoTest, TheInstallationsReadersFindItAndTheManagerIsCreatedByClassName)
   }
 }
 
+TEST(DemoFolderTest, AFolderNameWithSeparatorsStillNamesItsDatabase) {
+  testsupport::TTempFolder Folder;
+  TDemoOptions Options;
+  Options.Folder = Folder / "it's; a demo";
+  const TDemoReport Report = MakeDemoInstallation(Options);
+  EXPECT_TRUE(std::filesystem::exists(Options.Folder + "/Data/suite.db"));
+  EXPECT_TRUE(std::filesystem::exists(Options.Folder + "/Data/demo.db"));
+  TADOConnection Db(nullptr);
+  Db.SetConnectionString(Report.ConnectionString);
+  TDbResult Result;
+  Db.Run("SELECT COUNT(*) FROM DEMO..COPTI", nullptr, Result);
+  EXPECT_EQ(VarToStr(Result.Rows.at(0).at(0)), "5");
+}
+
 TEST(DemoFolderTest, NeedsAFolderItCanWrite) {
   EXPECT_THROW(MakeDemoInstallation(TDemoOptions{}), Exception);
   testsupport::TTempFolder Folder;
