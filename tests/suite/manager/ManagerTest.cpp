@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "platform/core/Automation.h"
 #include "platform/core/Exceptions.h"
@@ -120,6 +122,22 @@ TEST_P(ManagerTest, CountersGiveConnectionStringsSettingsAndNumbers) {
   EXPECT_EQ(Column("SELECT COUNT(*) FROM ORVMA"), "4");
   EXPECT_THROW(Counter(M, "NOSUCHCOUNTER", Variant()), Exception);
   EXPECT_THROW(VarCall(VarCall(M, "Com_Counter"), "GetCounter", {"DOCNO", Variant(""), Variant("DEMO")}), Exception);
+}
+
+TEST_P(ManagerTest, TwoManagersOnOneDatabaseNeverTakeTheSameNumber) {
+  const int PerManager = 25;
+  std::vector<std::string> Taken[2];
+  auto Take = [&](int Index) {
+    const Variant M = Manager();
+    for (int I = 0; I < PerManager; ++I) Taken[Index].push_back(Counter(M, "DOCNO", Variant()).AsString());
+  };
+  std::thread Other(Take, 1);
+  Take(0);
+  Other.join();
+  std::set<std::string> All(Taken[0].begin(), Taken[0].end());
+  All.insert(Taken[1].begin(), Taken[1].end());
+  EXPECT_EQ(All.size(), 2u * PerManager);
+  EXPECT_EQ(*All.rbegin(), "000091");  // 41 + 50
 }
 
 TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
