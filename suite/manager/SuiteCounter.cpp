@@ -68,15 +68,11 @@ Variant TSuiteCounter::SimpleSql(const Variant& Keys, const std::string& Databas
     throw Exception("SimpleSQL: the arguments must be [statement, columns]");
   const int Low = VarArrayLowBound(Keys, 1);
   const TSimpleSelect Select = ParseSimpleSelect(TextArg(Keys.GetElement(Low), "SimpleSQL: the statement"));
-  if (Select.Company) {
-    CheckDatabaseCode(DatabaseCode);
-    if (RunSql(Session_->Db(), "SELECT 1 FROM ORVCB WHERE CB001 = :D", {{"D", DatabaseCode}}).Rows.empty())
-      throw Exception("SimpleSQL: the database '" + DatabaseCode + "' is not known");
-  }
+  const std::string Database = Select.Company ? RegisteredDatabase(Session_->Db(), DatabaseCode) : "";
   TSqlParams Params;
   for (size_t I = 0; I < Select.Equals.size(); ++I) Params.emplace_back("V" + IntToStr(I + 1), Select.Equals[I].second);
   const TDbResult Result =
-      RunSql(Session_->Db(), SimpleSelectSql(Select, DatabaseCode) + " LIMIT " + IntToStr(MaxSimpleSqlRows), Params);
+      RunSql(Session_->Db(), SimpleSelectSql(Select, Database) + " LIMIT " + IntToStr(MaxSimpleSqlRows), Params);
   // An empty answer is no array: the callers test for a non-empty one.
   if (Result.Rows.empty()) return Variant();
   return RowsToVariant(Result.Rows);

@@ -142,15 +142,11 @@ TLookupAnswer RunLookup(TADOConnection& Db, const TLookupRequest& Request, const
                        IntToStr(Keys.size()));
   std::string Prefix;
   if (Def->Company) {
-    const std::string Code = Trim(Request.DatabaseCode);
     try {
-      CheckDatabaseCode(Code);
+      Prefix = RegisteredDatabase(Db, Trim(Request.DatabaseCode)) + "..";
     } catch (const ESchemaError& E) {
       throw ELookupError(E.Message());
     }
-    if (RunSql(Db, "SELECT 1 FROM ORVCB WHERE CB001 = :DB", {{"DB", Code}}).Rows.empty())
-      throw ELookupError("The database '" + Code + "' is not known");
-    Prefix = Code + "..";
   }
 
   TLookupAnswer Answer;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/db/SuiteDatabase.h"
 #include "suite/db/SuiteSchema.h"
 #include "tests/suite/SuiteTestSupport.h"
 
@@ -75,6 +76,15 @@ TEST_P(SchemaTest, RefusesADatabaseNewerThanItKnows) {
     EXPECT_NE(std::string(E.Message()).find("version 2"), std::string::npos) << E.Message();
   }
   EXPECT_EQ(SchemaVersion(*Db_, ""), 2);
+}
+
+TEST_P(SchemaTest, ACompanyDatabaseIsRegisteredOnceWhateverTheCase) {
+  CreateOrUpgradeSuiteSchema(*Db_);
+  AddCompanyDatabase(*Db_, "DEMO", "Demo", "DEMO");
+  AddCompanyDatabase(*Db_, "DEMO", "Demo", "DEMO");
+  EXPECT_THROW(AddCompanyDatabase(*Db_, "DEMO", "Demo", "Demo"), ESchemaError);
+  EXPECT_EQ(Column("SELECT CB001 FROM ORVCB"), "DEMO");
+  EXPECT_EQ(Column("SELECT CA001 FROM ORVCA"), "DEMO");
 }
 
 TEST_P(SchemaTest, RefusesDatabaseCodesThatAreNoPlainNames) {

@@ -166,6 +166,8 @@ TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
   for (const TCase& Case : Cases)
     EXPECT_EQ(Check(V, "COPTI", "04", VarArrayOf(Case.Keys), Record), Case.Found) << VarToStr(Case.Keys[1]);
   EXPECT_EQ(Column("SELECT COUNT(*) FROM DEMO..COPTI"), "3");
+  // The host may pass the database code in any case.
+  EXPECT_TRUE(Check(V, "COPTI", "01", VarArrayOf({Variant("2401"), Variant("20240001")}), Record, false, "demo"));
 
   ASSERT_TRUE(Check(V, "COPTI", "02", VarArrayOf({Variant("24"), Variant(""), Variant("N"), Variant("U")}), Record,
                     true));
