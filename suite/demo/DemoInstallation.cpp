@@ -26,9 +26,15 @@ struct TLibraryPlace {
   const char* Folder;
 };
 const TLibraryPlace Libraries[] = {
-    {"libtandrelplatform.so", "lib/"}, {"TandrelManager.so", "lib/"}, {"ZedediRezevizS.so", "lib/"},
-    {"Tarnick.so", "lib/"},            {"Ravidoreva.so", "lib/"},      {"OVDownLoad.so", "lib/"},
-    {"Dorvane.so", "lib/"},            {"QVXB27C.so", "C_PKG/"},       {"QVXB27S.so", "S_PKG/"},
+    {"libtandrelplatform.so", "lib/"},
+    {"TandrelManager.so", "lib/"},
+    {"ZedediRezevizS.so", "lib/"},
+    {"Tarnick.so", "lib/"},
+    {"Ravidoreva.so", "lib/"},
+    {"OVDownLoad.so", "lib/"},
+    {"Dorvane.so", "lib/"},
+    {"QVXB27C.so", "C_PKG/"},
+    {"QVXB27S.so", "S_PKG/"},
 };
 
 void WriteText(const fs::path& File, const std::string& Text) {
@@ -51,16 +57,23 @@ std::string RegString(const std::string& Text) {
 std::string RegistryText(const std::string& Root) {
   return "Windows Registry Editor Version 5.00\n\n"
          "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\n"
-         "\"ClientPath\"=" + RegString(Root) + "\n"
-         "\"ServerPath\"=" + RegString(Root) + "\n"
+         "\"ClientPath\"=" +
+         RegString(Root) +
+         "\n"
+         "\"ServerPath\"=" +
+         RegString(Root) +
+         "\n"
          "\"ProfileType\"=\"0\"\n\n"
          "; New-file downloads are off: the demo's libraries are the built ones.\n"
          "[HKEY_LOCAL_MACHINE\\Software\\Zept\\Lorimand]\n"
          "\"GoAhead\"=\"0\"\n\n"
          "[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\n"
-         "\"Library\"=" + RegString(Root + "lib/ZedediRezevizS.so") + "\n\n"
+         "\"Library\"=" +
+         RegString(Root + "lib/ZedediRezevizS.so") +
+         "\n\n"
          "[HKEY_CLASSES_ROOT\\Tandrel.Manager]\n"
-         "\"Library\"=" + RegString(Root + "lib/TandrelManager.so") + "\n";
+         "\"Library\"=" +
+         RegString(Root + "lib/TandrelManager.so") + "\n";
 }
 
 // The key clients prove they hold: kept when an earlier run made one.
@@ -79,17 +92,18 @@ std::string ClientIni(const std::string& Key) {
   return std::string("[ProductVersion]\nVersion=") + ProductVersion +
          "\n\n[CodePage]\nUICodePage=936\nDBCodePage=936\n\n"
          "[Client Components]\nLangType=CHS\n\n"
-         "[Server Information]\nComputerName=127.0.0.1\nServerPort=" + ServerPort +
-         "\nSupportCallBack=0\nServerKey=" + Key + "\n";
+         "[Server Information]\nComputerName=127.0.0.1\nServerPort=" +
+         ServerPort + "\nSupportCallBack=0\nServerKey=" + Key + "\n";
 }
 
 std::string ServerIni(const std::string& Root, const std::string& ConnectionString, const std::string& Key) {
   return std::string("[ProductVersion]\nVersion=") + ProductVersion +
          "\n\n[CodePage]\nUICodePage=936\nDBCodePage=936\n\n"
-         "[DBE Setting]\nMainAlias=Tandrel\nMainUserName=tandrel\nXXXXXX=" + EncodePassword("") +
-         "\nMainDBType=SQLITE\nMainDBName=" + Root + "Data/suite.db\nMainServerName=127.0.0.1\n\n"
-         "[Application Server]\nAddress=127.0.0.1\nPort=" + ServerPort + "\nConnectionString=" + ConnectionString +
-         "\nServerKey=" + Key + "\n";
+         "[DBE Setting]\nMainAlias=Tandrel\nMainUserName=tandrel\nXXXXXX=" +
+         EncodePassword("") + "\nMainDBType=SQLITE\nMainDBName=" + Root +
+         "Data/suite.db\nMainServerName=127.0.0.1\n\n"
+         "[Application Server]\nAddress=127.0.0.1\nPort=" +
+         ServerPort + "\nConnectionString=" + ConnectionString + "\nServerKey=" + Key + "\n";
 }
 
 // The job form's texts for the two languages other than the design's.
@@ -111,9 +125,9 @@ void WriteLanguageFiles(const fs::path& Root) {
     fs::create_directories(Folder);
     WriteText(Folder / "TfrmQvxb27.Lng",
               std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<frmQvxb27 Caption=\"") + L.Form +
-                  "\">\n  <lbl01 Caption=\"" + L.Document + "\"/>\n  <btnOk Caption=\"" + L.Background +
-                  "\" Hint=\"" + L.Background + "\"/>\n  <btnQuery Caption=\"" + L.Direct + "\" Hint=\"" +
-                  L.Direct + "\"/>\n</frmQvxb27>\n");
+                  "\">\n  <lbl01 Caption=\"" + L.Document + "\"/>\n  <btnOk Caption=\"" + L.Background + "\" Hint=\"" +
+                  L.Background + "\"/>\n  <btnQuery Caption=\"" + L.Direct + "\" Hint=\"" + L.Direct +
+                  "\"/>\n</frmQvxb27>\n");
   }
 }
 

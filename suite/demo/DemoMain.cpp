@@ -1,6 +1,5 @@
 // tandrel-demo: makes the demo installation in a folder.
 #include <CLI/CLI.hpp>
-
 #include <filesystem>
 #include <iostream>
 

@@ -94,8 +94,8 @@ Variant TSuiteCounter::StoredCounter(const std::string& Name, const std::string&
     RunSql(Db,
            "UPDATE ADMCN SET CN004 = CAST(CAST(CN004 AS INTEGER) + 1 AS VARCHAR(500)) WHERE CN001 = :N AND CN002 = :C",
            {{"N", Name}, {"C", Owner}});
-    const TDbResult Now = RunSql(Db, "SELECT CN004, CN005 FROM ADMCN WHERE CN001 = :N AND CN002 = :C",
-                                 {{"N", Name}, {"C", Owner}});
+    const TDbResult Now =
+        RunSql(Db, "SELECT CN004, CN005 FROM ADMCN WHERE CN001 = :N AND CN002 = :C", {{"N", Name}, {"C", Owner}});
     Db.CommitTrans();
     std::string Value = VarToStr(Now.Rows.at(0)[0]);
     const int Width = static_cast<int>(VarToInt64(Now.Rows.at(0)[1]));

@@ -18,7 +18,9 @@ enum class TEngine { SQLite, PostgreSQL };
 inline std::string EngineName(const testing::TestParamInfo<TEngine>& Info) {
   return Info.param == TEngine::SQLite ? "SQLite" : "PostgreSQL";
 }
-inline void PrintTo(TEngine Engine, std::ostream* Out) { *Out << (Engine == TEngine::SQLite ? "SQLite" : "PostgreSQL"); }
+inline void PrintTo(TEngine Engine, std::ostream* Out) {
+  *Out << (Engine == TEngine::SQLite ? "SQLite" : "PostgreSQL");
+}
 
 // A connection string for an empty database: "suite.db" in Folder, or the
 // PostgreSQL database "suitetest" made anew. Empty (with the reason in

@@ -105,12 +105,14 @@ TEST_P(DemoTest, TheInstallationsReadersFindItAndTheManagerIsCreatedByClassName)
   const Variant Validator = VarCall(Manager, "Com_Validator");
   Variant Table("COPTI"), Kind("04"), Database("DEMO"), Result;
   Variant Open = VarArrayOf({Variant("2401"), Variant("20240001   "), Variant("N"), Variant("N"), Variant("U")});
-  EXPECT_TRUE(VarCall(Validator, "CheckValue", {VarRef(Table), VarRef(Kind), VarRef(Database), VarRef(Open), VarRef(Result)})
-                  .AsBoolean());
+  EXPECT_TRUE(
+      VarCall(Validator, "CheckValue", {VarRef(Table), VarRef(Kind), VarRef(Database), VarRef(Open), VarRef(Result)})
+          .AsBoolean());
   EXPECT_EQ(Result.GetElement(4).AsString(), "华东贸易公司");
   Variant Missing = VarArrayOf({Variant("2401"), Variant("20249999"), Variant("N"), Variant("N"), Variant("U")});
-  EXPECT_FALSE(VarCall(Validator, "CheckValue", {VarRef(Table), VarRef(Kind), VarRef(Database), VarRef(Missing), VarRef(Result)})
-                   .AsBoolean());
+  EXPECT_FALSE(
+      VarCall(Validator, "CheckValue", {VarRef(Table), VarRef(Kind), VarRef(Database), VarRef(Missing), VarRef(Result)})
+          .AsBoolean());
   THeadlessDriver::Reset();
   VarCall(Manager, "CallHelp", {VarArrayOf({Variant("QVX"), Variant("13270000")})});
   EXPECT_EQ(THeadlessDriver::ShellRequests().at(0).FileName, Root + "Help/QVX/13270000.html");

@@ -53,8 +53,9 @@ TEST_P(LookupWindowTest, TheUserSearchesTheListAndPicksARow) {
     Seen.push_back(List.grRows->Cells(1, 1) + "|" + IntToStr(List.VisibleRowCount()));
     THeadlessDriver::PressKey(VK_RETURN);  // the default button
   });
-  const Variant Picked = VarCall(Window_, "F2GetData",
-                                 {F2Request("COPTI", "02", VarArrayOf({Variant(""), Variant(""), Variant("N"), Variant("U")}))});
+  const Variant Picked =
+      VarCall(Window_, "F2GetData",
+              {F2Request("COPTI", "02", VarArrayOf({Variant(""), Variant(""), Variant("N"), Variant("U")}))});
   EXPECT_EQ((std::vector<std::string>{"单别|2", "20240002|1"}), Seen);
   ASSERT_TRUE(VarIsArray(Picked));
   EXPECT_EQ(Picked.GetElement(0).GetElement(0).AsString(), "2401");
@@ -107,18 +108,17 @@ TEST_P(LookupWindowTest, TheCalendarStartsAtTheGivenDayAndAnswersThePickedOne) {
     Calendar.SelectDay(31);  // March has one
     Calendar.SetModalResult(mrOk);
   });
-  EXPECT_EQ(VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("DEMO")})})
-                .AsString(),
-            "20240331");
+  EXPECT_EQ(
+      VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("DEMO")})}).AsString(),
+      "20240331");
   EXPECT_EQ(Month, "2024/02");
   // Years counted from 1912 for the calendar flag; Cancel answers nothing.
   THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
     Month = dynamic_cast<TfrmSuiteCalendar&>(Form).lblMonth->Caption();
     THeadlessDriver::PressKey(VK_ESCAPE);
   });
-  EXPECT_EQ(VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(true), Variant("20240229"), Variant("")})})
-                .AsString(),
-            "");
+  EXPECT_EQ(
+      VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(true), Variant("20240229"), Variant("")})}).AsString(), "");
   EXPECT_EQ(Month, "113/02");
   // Arrow keys move the chosen day within the month; the blank cells after
   // its end cannot be reached.
@@ -126,9 +126,9 @@ TEST_P(LookupWindowTest, TheCalendarStartsAtTheGivenDayAndAnswersThePickedOne) {
     for (Word Key : {VK_RIGHT, VK_LEFT, VK_UP}) THeadlessDriver::PressKey(Key);
     THeadlessDriver::PressKey(VK_RETURN);
   });
-  EXPECT_EQ(VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("")})})
-                .AsString(),
-            "20240221");
+  EXPECT_EQ(
+      VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("")})}).AsString(),
+      "20240221");
   THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
     Month = dynamic_cast<TfrmSuiteCalendar&>(Form).lblMonth->Caption();
     THeadlessDriver::PressKey(VK_ESCAPE);
@@ -164,7 +164,6 @@ TEST_P(LookupWindowTest, ThePhrasePickerOffersTheUsersPhrasesFirst) {
   EXPECT_EQ(VarCall(Window_, "GetPhrase", {"DS", "DEMO", Variant(0)}).AsString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, LookupWindowTest, testing::Values(TEngine::SQLite, TEngine::PostgreSQL),
-                         EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, LookupWindowTest, testing::Values(TEngine::SQLite, TEngine::PostgreSQL), EngineName);
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_P(ManagerTest, MessagesComeInTheUsersLanguage) {
       {"TW", "", "E", Variant("100431"), "銷退單不存在!"},
       {"EN", "", "E", Variant("100431"), "No such sales return!"},
       {"DS", "437", "E", Variant("100431"), "No such sales return!"},  // the host's choice wins
-      {"EN", "", "I", Variant("-000004"), "作业编号: %s"},              // no English text: the Chinese one
+      {"EN", "", "I", Variant("-000004"), "作业编号: %s"},             // no English text: the Chinese one
       {"DS", "", "i", Variant(4), "作业编号: %s"},
       {"DS", "", "E", Variant("999999"), "Message E 999999 is not defined"},
   };
@@ -53,9 +53,11 @@ TEST_P(ManagerTest, MessagesComeInTheUsersLanguage) {
               Case.Text)
         << Case.User << " " << Case.Kind;
   const Variant M = Manager();
-  for (const auto& [Kind, Number] : std::vector<std::pair<Variant, Variant>>{
-           {Variant("EE"), Variant("1")}, {Variant("E"), Variant("1234567")}, {Variant("E"), Variant("1' OR '1")},
-           {Variant(1), Variant("1")}, {Variant("E"), Variant()}})
+  for (const auto& [Kind, Number] : std::vector<std::pair<Variant, Variant>>{{Variant("EE"), Variant("1")},
+                                                                             {Variant("E"), Variant("1234567")},
+                                                                             {Variant("E"), Variant("1' OR '1")},
+                                                                             {Variant(1), Variant("1")},
+                                                                             {Variant("E"), Variant()}})
     EXPECT_THROW(VarCall(M, "GetMessage", {Kind, Number}), Exception) << VarToStr(Kind) << " " << VarToStr(Number);
   EXPECT_THROW(VarCall(M, "GetMessage", {"E"}), Exception);
   EXPECT_EQ(VarCall(M, "ProductID").AsInteger(), 9);
@@ -102,22 +104,24 @@ TEST_P(ManagerTest, CountersGiveConnectionStringsSettingsAndNumbers) {
   Db_->Execute("INSERT INTO ADMCN (CN001, CN002, CN003, CN004) VALUES ('RESULTCONNECTSTRING', 'DEMO', 'T', 'X=1')");
   EXPECT_EQ(Counter(M, "RESULTCONNECTSTRING", VarArrayOf({Variant("")})).AsString(), "X=1");
 
-  const Variant Portal = Counter(
-      M, "SIMPLESQL", VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='StartupPortal' "), Variant("MA003")}));
+  const Variant Portal =
+      Counter(M, "SIMPLESQL",
+              VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='StartupPortal' "), Variant("MA003")}));
   EXPECT_EQ(Portal.GetElement(0).GetElement(0).AsString(), "Y");
   EXPECT_TRUE(VarIsEmpty(Counter(
       M, "SIMPLESQL", VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='Nothing'"), Variant("MA003")}))));
   // A quote inside the compared text is data, not SQL.
-  EXPECT_TRUE(VarIsEmpty(Counter(
-      M, "SIMPLESQL", VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='x'' OR ''1''=''1'"), Variant("")}))));
+  EXPECT_TRUE(VarIsEmpty(
+      Counter(M, "SIMPLESQL",
+              VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='x'' OR ''1''=''1'"), Variant("")}))));
 
   EXPECT_EQ(Counter(M, "DOCNO", VarArrayOf({Variant("")})).AsString(), "000042");
   EXPECT_EQ(Counter(M, "docno", VarArrayOf({Variant("")})).AsString(), "000043");
 
-  for (const char* Refused : {"SELECT MA003 FROM ORVINTMA; DROP TABLE ORVMA", "DELETE FROM ORVINTMA",
-                              "SELECT MA006 FROM ORVMA", "SELECT MG004 FROM ADMMG", "SELECT * FROM ORVINTMA",
-                              "SELECT MA003 FROM ORVINTMA WHERE MA001 = MA002",
-                              "SELECT MA003 FROM ORVINTMA WHERE MA001 = 'x' OR 1 = 1"})
+  for (const char* Refused :
+       {"SELECT MA003 FROM ORVINTMA; DROP TABLE ORVMA", "DELETE FROM ORVINTMA", "SELECT MA006 FROM ORVMA",
+        "SELECT MG004 FROM ADMMG", "SELECT * FROM ORVINTMA", "SELECT MA003 FROM ORVINTMA WHERE MA001 = MA002",
+        "SELECT MA003 FROM ORVINTMA WHERE MA001 = 'x' OR 1 = 1"})
     EXPECT_THROW(Counter(M, "SIMPLESQL", VarArrayOf({Variant(Refused), Variant("")})), Exception) << Refused;
   EXPECT_EQ(Column("SELECT COUNT(*) FROM ORVMA"), "4");
   EXPECT_THROW(Counter(M, "NOSUCHCOUNTER", Variant()), Exception);
@@ -157,8 +161,8 @@ TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
   };
   const TCase Cases[] = {
       {{"2401", "20240001   ", "N", "N", "U"}, true},  // padded as the form sends them
-      {{"2401", "20240002", "N", "N", "U"}, false},     // already transferred
-      {{"2402", "20240001", "N", "N", "U"}, false},     // void
+      {{"2401", "20240002", "N", "N", "U"}, false},    // already transferred
+      {{"2402", "20240001", "N", "N", "U"}, false},    // void
       {{"2401", "20240009", "N", "N", "U"}, false},
       {{"2401", "20240001' OR '1'='1", "N", "N", "U"}, false},
       {{"2401'; DELETE FROM DEMO..COPTI; --", "x", "N", "N", "U"}, false},
@@ -169,8 +173,8 @@ TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
   // The host may pass the database code in any case.
   EXPECT_TRUE(Check(V, "COPTI", "01", VarArrayOf({Variant("2401"), Variant("20240001")}), Record, false, "demo"));
 
-  ASSERT_TRUE(Check(V, "COPTI", "02", VarArrayOf({Variant("24"), Variant(""), Variant("N"), Variant("U")}), Record,
-                    true));
+  ASSERT_TRUE(
+      Check(V, "COPTI", "02", VarArrayOf({Variant("24"), Variant(""), Variant("N"), Variant("U")}), Record, true));
   ASSERT_EQ(VarArrayHighBound(Record, 1), 1);  // the two documents that are not void
   EXPECT_EQ(Record.GetElement(1).GetElement(1).AsString(), "20240002");
 }
