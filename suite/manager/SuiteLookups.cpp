@@ -73,8 +73,9 @@ const std::vector<TLookupDef>& Definitions() {
       {"ORVMA", "01", false, Take(UserColumns, 4), {{"MA001", E}}, 1, "MA006 = 'Y'", "MA001", ""},
       {"ORVMA", "04", false, Take(UserColumns, 4), {{"MA001", P}}, 0, "MA006 = 'Y'", "MA001", ""},
       {"COPTI", "01", true, Take(ReturnColumns, 8), {{"TI001", E}, {"TI002", E}}, 2, "", "TI001, TI002", "TI001"},
-      {"COPTI", "02", true, Take(ReturnColumns, 5), {{"TI001", P}, {"TI002", P}, {"TI012", E}, {"TI014", E}}, 0, "",
-       "TI001, TI002", "TI001"},
+      // The documents to pick from: never a void one.
+      {"COPTI", "02", true, Take(ReturnColumns, 5), {{"TI001", P}, {"TI002", P}, {"TI013", E}, {"TI014", E}}, 0,
+       "TI012 = 'N'", "TI001, TI002", "TI001"},
       {"COPTI", "04", true, Take(ReturnColumns, 6),
        {{"TI001", E}, {"TI002", E}, {"TI012", E}, {"TI013", E}, {"TI014", E}}, 5, "", "TI001, TI002", "TI001"},
   };

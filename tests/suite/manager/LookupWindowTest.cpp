@@ -45,21 +45,23 @@ class LookupWindowTest : public TManagerTest {
 };
 
 TEST_P(LookupWindowTest, TheUserSearchesTheListAndPicksARow) {
+  Db_->Execute(
+      "INSERT INTO DEMO..COPTI (TI001, TI002, TI012, TI013, TI014) VALUES ('2401', '20240005', 'N', 'N', 'U')");
   std::vector<std::string> Seen;
   THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
     auto& List = dynamic_cast<TfrmSuiteLookup&>(Form);
     Seen.push_back(List.grRows->Cells(0, 0) + "|" + IntToStr(List.VisibleRowCount()));
-    THeadlessDriver::TypeText("0002");  // the focus starts in the search box
+    THeadlessDriver::TypeText("0005");  // the focus starts in the search box
     Seen.push_back(List.grRows->Cells(1, 1) + "|" + IntToStr(List.VisibleRowCount()));
     THeadlessDriver::PressKey(VK_RETURN);  // the default button
   });
   const Variant Picked =
       VarCall(Window_, "F2GetData",
               {F2Request("COPTI", "02", VarArrayOf({Variant(""), Variant(""), Variant("N"), Variant("U")}))});
-  EXPECT_EQ((std::vector<std::string>{"单别|2", "20240002|1"}), Seen);
+  EXPECT_EQ((std::vector<std::string>{"单别|2", "20240005|1"}), Seen);
   ASSERT_TRUE(VarIsArray(Picked));
   EXPECT_EQ(Picked.GetElement(0).GetElement(0).AsString(), "2401");
-  EXPECT_EQ(Picked.GetElement(0).GetElement(1).AsString(), "20240002");
+  EXPECT_EQ(Picked.GetElement(0).GetElement(1).AsString(), "20240005");
 }
 
 TEST_P(LookupWindowTest, ArrowKeysWalkTheRowsAndCancelPicksNothing) {
@@ -85,8 +87,10 @@ TEST_P(LookupWindowTest, ArrowKeysWalkTheRowsAndCancelPicksNothing) {
     Offered = dynamic_cast<TfrmSuiteLookup&>(Form).VisibleRowCount();
     THeadlessDriver::PressKey(VK_ESCAPE);
   });
+  Db_->Execute(
+      "INSERT INTO DEMO..COPTI (TI001, TI002, TI012, TI013, TI014) VALUES ('2402', '20240005', 'N', 'N', 'U')");
   VarCall(Window_, "F2GetData", {F2Request("COPTI", "02", Variant(), std::string("T\x03") + "1\x03" + "2402\x03")});
-  EXPECT_EQ(Offered, 1);
+  EXPECT_EQ(Offered, 1);  // of the three documents that are not void
 }
 
 TEST_P(LookupWindowTest, BadRequestsRaiseBeforeAnyDialog) {

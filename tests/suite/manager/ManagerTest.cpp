@@ -173,10 +173,14 @@ TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
   // The host may pass the database code in any case.
   EXPECT_TRUE(Check(V, "COPTI", "01", VarArrayOf({Variant("2401"), Variant("20240001")}), Record, false, "demo"));
 
+  // The documents to pick from: not void, not transferred yet.
+  Db_->Execute(
+      "INSERT INTO DEMO..COPTI (TI001, TI002, TI012, TI013, TI014) VALUES ('2402', '20240005', 'N', 'N', 'U')");
   ASSERT_TRUE(
       Check(V, "COPTI", "02", VarArrayOf({Variant("24"), Variant(""), Variant("N"), Variant("U")}), Record, true));
-  ASSERT_EQ(VarArrayHighBound(Record, 1), 1);  // the two documents that are not void
-  EXPECT_EQ(Record.GetElement(1).GetElement(1).AsString(), "20240002");
+  ASSERT_EQ(VarArrayHighBound(Record, 1), 1);
+  EXPECT_EQ(Record.GetElement(0).GetElement(1).AsString(), "20240001");
+  EXPECT_EQ(Record.GetElement(1).GetElement(1).AsString(), "20240005");
 }
 
 TEST_P(ManagerTest, TheRightsTextLimitsDocumentLookupsToItsTypes) {
