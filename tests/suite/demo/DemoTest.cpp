@@ -113,6 +113,12 @@ TEST_P(DemoTest, TheInstallationsReadersFindItAndTheManagerIsCreatedByClassName)
   EXPECT_FALSE(
       VarCall(Validator, "CheckValue", {VarRef(Table), VarRef(Kind), VarRef(Database), VarRef(Missing), VarRef(Result)})
           .AsBoolean());
+  // The application server's local object works on the same installation.
+  const Variant Server = CreateOleObject("ZedediRezevizS.dmZedediRezeviz");
+  const Variant Rights =
+      VarCall(Server, "GetPower", {VarArrayOf({Variant("DEMO"), Variant("DS"), Variant("QVXB27"), Variant("")})});
+  EXPECT_EQ(Rights.GetElement(1).AsString(), "Y,Y,Y,YYYYYYYY,Y,Y");
+
   THeadlessDriver::Reset();
   VarCall(Manager, "CallHelp", {VarArrayOf({Variant("QVX"), Variant("13270000")})});
   EXPECT_EQ(THeadlessDriver::ShellRequests().at(0).FileName, Root + "Help/QVX/13270000.html");
