@@ -66,6 +66,19 @@ const TDialogTexts& TextsFor(const std::string& UICodePage) {
   return UICodePage == "437" ? Texts[2] : UICodePage == "950" ? Texts[1] : Texts[0];
 }
 
+// A text's width in half-width units: one for an ASCII character, two for
+// any other (the double-byte rule the forms measure by).
+int TextUnits(const std::string& Text) {
+  int Units = 0;
+  for (size_t I = 0; I < Text.size();) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    const size_t Length = C < 0x80 ? 1 : C >= 0xF0 ? 4 : C >= 0xE0 ? 3 : 2;
+    Units += C < 0x80 ? 1 : 2;
+    I += Length;
+  }
+  return Units;
+}
+
 }  // namespace
 
 // --- the list ------------------------------------------------------------------
@@ -98,7 +111,14 @@ void TfrmSuiteLookup::SetLanguage(const std::string& UICodePage) {
 void TfrmSuiteLookup::SetRows(const std::vector<std::string>& Captions, std::vector<std::vector<Variant>> Rows) {
   Rows_ = std::move(Rows);
   grRows->SetColCount(std::max<int>(1, static_cast<int>(Captions.size())));
-  for (size_t C = 0; C < Captions.size(); ++C) grRows->SetCells(static_cast<int>(C), 0, Captions[C]);
+  for (size_t C = 0; C < Captions.size(); ++C) {
+    // Wide enough for the caption and the first rows' texts.
+    int Units = TextUnits(Captions[C]);
+    for (size_t R = 0; R < Rows_.size() && R < 50; ++R)
+      if (C < Rows_[R].size()) Units = std::max(Units, TextUnits(VarToStr(Rows_[R][C])));
+    grRows->SetColWidths(static_cast<int>(C), std::clamp(Units * 7 + 10, 48, 240));
+    grRows->SetCells(static_cast<int>(C), 0, Captions[C]);
+  }
   Filter(edSearch->Text());
 }
 
