@@ -89,6 +89,16 @@ TANDREL_PUBLISH(TfrmBaseGene) {
   Info.Method<&TfrmBaseGene::pgOptionChange>("pgOptionChange");
   Info.Method<&TfrmBaseGene::pgOptionChanging>("pgOptionChanging");
   Info.Method<&TfrmBaseGene::tsOption2Show>("tsOption2Show");
+  Info.Method<&TfrmBaseGene::btnInsertClick>("btnInsertClick");
+  Info.Method<&TfrmBaseGene::btnOpenClick>("btnOpenClick");
+  Info.Method<&TfrmBaseGene::btnDeleteClick>("btnDeleteClick");
+  Info.Method<&TfrmBaseGene::lstConditionEdited>("lstConditionEdited");
+  Info.Method<&TfrmBaseGene::lstConditionKeyDown>("lstConditionKeyDown");
+  Info.Method<&TfrmBaseGene::ToolButton1Click>("ToolButton1Click");
+  Info.Method<&TfrmBaseGene::ViewIconExecute>("ViewIconExecute");
+  Info.Method<&TfrmBaseGene::ViewSmallIconExecute>("ViewSmallIconExecute");
+  Info.Method<&TfrmBaseGene::ViewListExecute>("ViewListExecute");
+  Info.Method<&TfrmBaseGene::ViewReportExecute>("ViewReportExecute");
 }
 
 TANDREL_BEGIN_MESSAGE_MAP(TfrmBaseGene)
@@ -172,6 +182,7 @@ void TfrmBaseGene::FormCreate(TObject* Sender) {
   ShowInfoMessages = true;
   LocalizeDataSets();
   DateRules = std::make_unique<TStringList>();
+  LoadConditionSetPictures();
   for (int I = 0; I < ComponentCount(); ++I) {
     const TPropInfo* Ime = GetPropInfo(Components(I), "ImeName");
     if (Ime != nullptr && Ime->Kind() == tkString) SetStrProp(Components(I), *Ime, "");
@@ -516,17 +527,6 @@ bool TfrmBaseGene::RunServerModule(const std::string& /*JobNumber*/, const std::
   return false;
 }
 
-bool TfrmBaseGene::SaveConditionSet(const std::string& /*FieldList*/, const std::string& /*SetName*/,
-                                    bool /*Replace*/) {
-  return false;
-}
-
-bool TfrmBaseGene::ApplyConditionSet(const std::string& /*FieldList*/, const std::string& /*Values*/) {
-  return false;
-}
-
-bool TfrmBaseGene::LoadConditionSets() { return false; }
-
 // --- showing and pages -----------------------------------------------------------------
 
 void TfrmBaseGene::FormShow(TObject* Sender) {
@@ -537,7 +537,13 @@ void TfrmBaseGene::FormShow(TObject* Sender) {
     pgOptionChange(pgOption);
   }
   ConvertTexts();
-  LoadConditionSets();
+  SetUpConditionColumns();
+  // A server that cannot list the sets leaves the form usable.
+  try {
+    LoadConditionSets();
+  } catch (const Exception& E) {
+    AddErrorText(E.Message());
+  }
 }
 
 void TfrmBaseGene::pgOptionChange(TObject* /*Sender*/) {

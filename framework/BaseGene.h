@@ -27,6 +27,8 @@ class TSplitter;
 class TStringList;
 class TTabSheet;
 class TLabel;
+class TListItem;
+class TSelectPanel;
 class TToolBar;
 class TToolButton;
 
@@ -189,10 +191,15 @@ class TfrmBaseGene : public TOVForm {
   virtual void LookupF2Data(const std::string& Table, const std::string& Kind, Variant& Result, bool Flag,
                             const std::string& Extra, const Variant& Keys);
   virtual void ConfigureConnection(TSocketConnection* Connection);
-  // Saved condition sets: this form keeps none, so nothing is saved,
-  // applied or listed.
+  // Saved condition sets. Saving encodes the controls named by FieldList
+  // (entries "component.property;") one line each and stores the set;
+  // false when encoding fails or the server answers a text.
   virtual bool SaveConditionSet(const std::string& FieldList, const std::string& SetName, bool Replace);
+  // Restores the controls from a field list and its values text; false at
+  // the first value that does not convert (earlier controls keep theirs).
   virtual bool ApplyConditionSet(const std::string& FieldList, const std::string& Values);
+  // Lists the user's sets of this program anew; false without a server
+  // object. A failure of the server or the records is raised again.
   virtual bool LoadConditionSets();
   virtual bool AfterConditionSetOpened();
   virtual bool ExecuteForHost(int Mode);
@@ -295,6 +302,28 @@ class TfrmBaseGene : public TOVForm {
   void ConvertForDisplay(const Variant& Value, Variant& Result);
   void ConvertFromDatabase(const Variant& Value, Variant& Result);
 
+  // --- saved condition sets -----------------------------------------------------------
+  // The value a date field stores under its rule in DateRules: 'yyyymmdd',
+  // or begin #3 end for a panel; '' when no rule names the field.
+  std::string DateRuleValue(TControl* Control);
+  // The values-text line of one field-list entry (without its CR LF).
+  std::string EncodeConditionField(const std::string& Entry);
+  // The list's two columns, set up at every show.
+  void SetUpConditionColumns();
+  // Saving starts here: the focused condition runs its exit check; a
+  // derived handler goes on only when ValidationFailed stays false.
+  void btnInsertClick(TObject* Sender);
+  void btnOpenClick(TObject* Sender);
+  void btnDeleteClick(TObject* Sender);
+  void lstConditionEdited(TObject* Sender, TListItem* Item, std::string& S);
+  void lstConditionKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  // Cycles the four views by its Tag.
+  void ToolButton1Click(TObject* Sender);
+  void ViewIconExecute(TObject* Sender);
+  void ViewSmallIconExecute(TObject* Sender);
+  void ViewListExecute(TObject* Sender);
+  void ViewReportExecute(TObject* Sender);
+
   // --- handlers bound in the form resource --------------------------------------
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -361,6 +390,22 @@ class TfrmBaseGene : public TOVForm {
   // Checks a filled parameter array; false with W 000002 or W 000003.
   bool CheckJobArray(const Variant& Array, const std::string& PhraseKey, const std::string& DefaultPhrase,
                      int Expected);
+
+  // Saved condition sets.
+  enum class TApplyStep { Next, Stop };
+  TApplyStep ApplyConditionField(const std::string& Entry, const std::string& Value);
+  void ApplyPanelValue(TSelectPanel* Panel, const std::string& Value);
+  static bool FillPanelRows(TSelectPanel* Panel, const std::string& Rows);
+  std::string EncodePanelContent(TSelectPanel* Panel, const std::string& Line);
+  // A 'yyyymmdd' text (or a date) in the company's layout and separator.
+  std::string DateInLayout(double Date);
+  std::string MonthInLayout(double Date);
+  Variant ConditionSetKey(const std::string& SetName) const;
+  std::string ToDatabase(const std::string& Text) const;
+  std::string ToDisplay(const std::string& Text) const;
+  void ShowSetPhrase(const std::string& Key, const std::string& DefaultText);
+  void SwitchConditionView(int ViewStyle, TMenuItem* Item);
+  void LoadConditionSetPictures();
 
   bool WantLog_ = false;
   TNotifyEvent DateFieldEnterEvent_;

@@ -13,9 +13,16 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
+#include "platform/net/SocketDispatcher.h"
+#include "platform/ui/ToolBar.h"
+#include "platform/os/DynLib.h"
+#include "platform/os/FileUtils.h"
+#include "suite/appserver/AppServer.h"
 #include "suite/manager/LookupDialog.h"
 #include "tests/framework/BaseGeneTestSupport.h"
+#include "tests/framework/ConditionSetsSupport.h"
 #include "tests/framework/QvxCondForm.h"
+#include "tests/framework/QvxSetsForm.h"
 #include "tests/suite/ManagerFixture.h"
 
 namespace {
@@ -27,6 +34,14 @@ class TFormInstallation : public frameworktest::TBaseGeneFixture {
   void TestBody() override {}
   void Start() { SetUp(); }
   void Stop() { TearDown(); }
+  // The suite's application server library registered for the class name,
+  // working on the suite database.
+  void UseSuiteServer(const std::string& ConnectionString) {
+    WriteRegistry("[HKEY_CLASSES_ROOT\\" + std::string(TfrmQvxCond::ServerName) + "]\r\n\"Library\"=\"" +
+                  ExtractFilePath(ProgramFileName()) + "ZedediRezevizS.so\"\r\n");
+    WriteServerIni("[Application Server]\r\nConnectionString=" + ConnectionString + "\r\n");
+  }
+  using TBaseGeneFixture::UseServer;
 };
 
 class ConditionFormSuiteTest : public TManagerTest {
@@ -97,6 +112,51 @@ TEST_P(ConditionFormSuiteTest, TheValidatorFindsSalesReturnsByTheirKeys) {
                                  VarArrayOf({Variant("2401"), Variant("29999999")})));
   EXPECT_TRUE(VarIsEmpty(Value));
   EXPECT_EQ(Cond->PendingMessages.rfind("E;000001;", 0), 0u) << Cond->PendingMessages;
+}
+
+// Saving, listing, opening, renaming and deleting a set on the suite's own
+// application server: the local object created by class name, then the
+// same server behind a loopback socket connection.
+TEST_P(ConditionFormSuiteTest, ConditionSetsMakeTheRoundTripOnTheSuitesServer) {
+  if (IsSkipped()) return;
+  Installation.UseSuiteServer(ConnectionString_);
+  for (const bool Local : {true, false}) {
+    SCOPED_TRACE(Local ? "local object" : "socket connection");
+    TSocketDispatcher Dispatcher;
+    if (!Local) {
+      TAppServerConfig Config;
+      Config.ConnectionString = ConnectionString_;
+      Dispatcher.SetOnLog([](const std::string&) {});
+      Dispatcher.RegisterServer(TfrmQvxCond::ServerName, [Config] { return CreateAutoObject<TAppServer>(Config); });
+      Dispatcher.Open("127.0.0.1", 0);
+      Installation.UseServer("localhost", Dispatcher.Port());
+    }
+    frameworktest::TFormPtr<TfrmQvxSets> Sets(
+        dynamic_cast<TfrmQvxSets*>(TfrmQvxSets::StaticClassInfo().Create(nullptr)));
+    Sets->ModuleFileName = "/opt/tandrel/C_PKG/QVXB27C.so";
+    Sets->Manager = Manager("DS");
+    ASSERT_TRUE(Sets->Initialize(VarArrayOf({Variant("DS"), Variant("DEMO"), Variant("DEMO"), Variant(0), Variant()})));
+    ASSERT_EQ(Sets->LocalServer, Local);
+    Sets->Show();
+    THeadlessDriver::Reset();
+    const std::string Name = Local ? "本地 'a;b'" : "远程 \"c\"";
+    frameworktest::Fill(Sets.get());
+    ASSERT_TRUE(frameworktest::Save(Sets.get(), Name));
+    ASSERT_NE(frameworktest::ItemNamed(Sets.get(), Name), nullptr);
+    frameworktest::Scramble(Sets.get());
+    frameworktest::Pick(Sets.get(), Name);
+    THeadlessDriver::Click(Sets->btnOpen);
+    frameworktest::ExpectFilled(Sets.get(), "2024/02/05", "2024/01/01", "2024/01/31", "2024/03");
+    frameworktest::Rename(Sets.get(), Name, "改名");
+    ASSERT_TRUE(Sets->LoadConditionSets());
+    EXPECT_EQ(frameworktest::Captions(Sets.get()), std::vector<std::string>{"改名"});
+    THeadlessDriver::QueueAnswer(mrYes);
+    frameworktest::Pick(Sets.get(), "改名");
+    THeadlessDriver::Click(Sets->btnDelete);
+    EXPECT_TRUE(frameworktest::Captions(Sets.get()).empty());
+    EXPECT_EQ(THeadlessDriver::Dialogs().size(), 1u);  // the question alone
+    Sets.reset();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConditionFormSuiteTest, testing::Values(TEngine::SQLite), EngineName);

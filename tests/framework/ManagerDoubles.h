@@ -12,6 +12,7 @@
 
 #include "platform/core/Automation.h"
 #include "platform/core/Exceptions.h"
+#include "platform/data/DataPacket.h"
 
 namespace frameworktest {
 
@@ -160,13 +161,107 @@ class TFakeManager : public TAutoObject {
   TDoubleStatePtr S_;
 };
 
-// The application server as the loopback tests serve it.
+// A condition set as the server's table keeps it.
+struct TStoredSet {
+  std::string Name, Creator, Program, CreateDate, Fields, Values;
+};
+
+// What the application server double keeps across its objects (one per
+// connection): the condition sets, the calls and the failure switches.
+struct TAppServerState {
+  std::vector<TStoredSet> Sets;
+  // "LoadTable U01 QVXB27", "InsertConTable name", "DeleteConTable name",
+  // "ChangeConName old new".
+  std::vector<std::string> Calls;
+  // Answered by InsertConTable, DeleteConTable and ChangeConName when set.
+  std::string ErrorAnswer;
+  bool LoadFails = false;
+
+  TStoredSet* Find(const std::string& Name, const std::string& Creator, const std::string& Program) {
+    for (TStoredSet& Set : Sets)
+      if (Set.Name == Name && Set.Creator == Creator && Set.Program == Program) return &Set;
+    return nullptr;
+  }
+};
+using TAppServerStatePtr = std::shared_ptr<TAppServerState>;
+
+// The application server as the loopback tests serve it: it keeps
+// condition sets and hands the chosen user's sets of a program to the
+// provider "pvdConSave".
 class TFakeAppServer : public TAutoObject {
  public:
-  TFakeAppServer() : TAutoObject("Fake.AppServer") {
+  explicit TFakeAppServer(TAppServerStatePtr S = std::make_shared<TAppServerState>())
+      : TAutoObject("Fake.AppServer"), S_(std::move(S)) {
     RegisterMethod("SQLType", [](TDispArgs&) { return Variant(1); });
     RegisterMethod("Request", [](TDispArgs&) -> Variant { throw Exception("job queue is full"); });
+    RegisterMethod("LoadTable", [this](TDispArgs& A) {
+      const Variant Keys = Arg(A, 0);
+      User_ = Keys.GetElement(0).AsString();
+      Program_ = Keys.GetElement(1).AsString();
+      S_->Calls.push_back("LoadTable " + User_ + " " + Program_);
+      if (S_->LoadFails) throw Exception("condition table unavailable");
+      return Variant();
+    });
+    RegisterMethod("InsertConTable", [this](TDispArgs& A) {
+      const Variant R = Arg(A, 0);
+      TStoredSet Set{R.GetElement(0).AsString(), R.GetElement(1).AsString(), R.GetElement(3).AsString(),
+                     R.GetElement(2).AsString(), R.GetElement(4).AsString(), R.GetElement(5).AsString()};
+      S_->Calls.push_back("InsertConTable " + Set.Name);
+      if (!S_->ErrorAnswer.empty()) return Variant(S_->ErrorAnswer);
+      if (TStoredSet* Old = S_->Find(Set.Name, Set.Creator, Set.Program)) {
+        if (!R.GetElement(6).AsBoolean()) return Variant("set " + Set.Name + " exists");
+        *Old = Set;
+      } else {
+        S_->Sets.push_back(Set);
+      }
+      return Variant("");
+    });
+    RegisterMethod("DeleteConTable", [this](TDispArgs& A) {
+      const Variant K = Arg(A, 0);
+      const std::string Name = K.GetElement(0).AsString();
+      S_->Calls.push_back("DeleteConTable " + Name);
+      if (!S_->ErrorAnswer.empty()) return Variant(S_->ErrorAnswer);
+      TStoredSet* Set = S_->Find(Name, K.GetElement(1).AsString(), K.GetElement(2).AsString());
+      if (Set == nullptr) return Variant("no set " + Name);
+      S_->Sets.erase(S_->Sets.begin() + (Set - S_->Sets.data()));
+      return Variant("");
+    });
+    RegisterMethod("ChangeConName", [this](TDispArgs& A) {
+      const Variant Old = Arg(A, 0);
+      const Variant New = Arg(A, 1);
+      S_->Calls.push_back("ChangeConName " + Old.GetElement(0).AsString() + " " + New.GetElement(0).AsString());
+      if (!S_->ErrorAnswer.empty()) return Variant(S_->ErrorAnswer);
+      TStoredSet* Set = S_->Find(Old.GetElement(0).AsString(), Old.GetElement(1).AsString(),
+                                 Old.GetElement(2).AsString());
+      if (Set == nullptr) return Variant("no set " + Old.GetElement(0).AsString());
+      if (S_->Find(New.GetElement(0).AsString(), New.GetElement(1).AsString(), New.GetElement(2).AsString()))
+        return Variant("set " + New.GetElement(0).AsString() + " exists");
+      Set->Name = New.GetElement(0).AsString();
+      return Variant("");
+    });
+    RegisterMethod("AS_GetRecords", [this](TDispArgs& A) {
+      if (Arg(A, 0).AsString() != "pvdConSave") throw Exception("no provider " + Arg(A, 0).AsString());
+      std::vector<TRecordValues> Records;
+      for (const TStoredSet& Set : S_->Sets)
+        if (Set.Creator == User_ && Set.Program == Program_)
+          Records.push_back({Variant(Set.Name), Variant(Set.Creator), Variant(Set.Program), Variant(Set.CreateDate),
+                             Variant(Set.Fields), Variant(Set.Values)});
+      Arg(A, 2) = static_cast<int>(Records.size());
+      return MakeDataPacket({{"NCONDITION", ftString, 40},
+                             {"CREATOR", ftString, 20},
+                             {"PROGRAMME", ftString, 20},
+                             {"CREATE_DATE", ftString, 8},
+                             {"SCONDITION", ftMemo, 0},
+                             {"VCONDITION", ftMemo, 0}},
+                            Records);
+    });
   }
+
+ private:
+  TAppServerStatePtr S_;
+  // The user and program of the last LoadTable.
+  std::string User_;
+  std::string Program_;
 };
 
 }  // namespace frameworktest
