@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -103,10 +104,10 @@ class PortalRoundTrip : public ::testing::Test {
                  "('DEMO', 'P001', 'Anne & \"Bob\" <Co>'), ('OTHER', 'X001', 'Elsewhere')");
   }
 
-  void StartPortal(size_t MaxRequestBytes = 64 * 1024) {
+  void StartPortal(const std::function<void(TPortalServiceConfig&)>& Adjust = {}) {
     TPortalServiceConfig Config;
     Config.ConnectionString = ConnectionString_;
-    Config.MaxRequestBytes = MaxRequestBytes;
+    if (Adjust) Adjust(Config);
     Portal_ = std::make_unique<TPortalService>(Config);
     Portal_->Start();
   }
@@ -174,11 +175,36 @@ TEST_F(PortalRoundTrip, RefusesWhatItCannotAnswerWithAStatusAndNoUsers) {
 }
 
 TEST_F(PortalRoundTrip, ARequestAboveTheLimitIsRefusedAndThePortalStaysUp) {
-  StartPortal(1024);
+  StartPortal([](TPortalServiceConfig& Config) { Config.MaxRequestBytes = 1024; });
   const TAnswer Big = Dorvane_.Call(Url(Portal_->Port()), PortalRequest("DS", "DEMO") + std::string(4096, ' '));
   EXPECT_EQ(Big.Result, 1);
   EXPECT_EQ(Big.StatusAttribute("code"), "413");
   EXPECT_EQ(Dorvane_.Call(Url(Portal_->Port()), PortalRequest("DS", "DEMO")).Users().size(), 2u);
+}
+
+// Clients that connect and say nothing hold a worker only until the read
+// time-out; a real caller behind them is still answered.
+TEST_F(PortalRoundTrip, IdleConnectionsDoNotShutOutACaller) {
+  StartPortal([](TPortalServiceConfig& Config) {
+    Config.Threads = 2;
+    Config.MaxQueuedConnections = 2;
+    Config.TimeoutSeconds = 1;
+  });
+  std::vector<int> Idle;
+  for (int I = 0; I < 6; ++I) {
+    const int Socket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Address.sin_port = htons(static_cast<uint16_t>(Portal_->Port()));
+    ASSERT_EQ(connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
+    Idle.push_back(Socket);
+  }
+  testsupport::TScopedEnv Timeout("DORVANE_TIMEOUT_MS", "15000");
+  const TAnswer Answer = Dorvane_.Call(Url(Portal_->Port()), PortalRequest("DS", "DEMO"));
+  for (const int Socket : Idle) close(Socket);
+  EXPECT_EQ(Answer.StatusAttribute("code"), "0") << Answer.Text;
+  EXPECT_EQ(Answer.Users().size(), 2u);
 }
 
 TEST_F(PortalRoundTrip, AFailingDatabaseIsAnHttpErrorNotACrash) {
