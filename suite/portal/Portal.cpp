@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "suite/portal/PortalLog.h"
 #include "suite/portal/PortalService.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   App.add_option("--connection", Config.ConnectionString, "connection string of the suite database")->required();
   App.add_option("--address", Config.Address, "address to listen on")->capture_default_str();
   App.add_option("--port", Config.Port, "port to listen on (0: any free port)")->capture_default_str();
+  std::string LogFolder;
+  App.add_option("--log-folder", LogFolder, "folder of the daily log files (Portal_yyyymmdd.log); none: stderr");
   CLI11_PARSE(App, argc, argv);
 
   // Blocked before any thread starts, so only main takes them.
@@ -21,7 +24,13 @@ int main(int argc, char** argv) {
   sigaddset(&Signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &Signals, nullptr);
 
-  Config.OnLog = [](const std::string& Line) { std::cerr << "tandrel-portal: " << Line << std::endl; };
+  TPortalLog Log(LogFolder);
+  Config.OnLog = [&](const std::string& Line) {
+    if (LogFolder.empty())
+      std::cerr << "tandrel-portal: " << Line << std::endl;
+    else
+      Log.Write(Line);
+  };
   try {
     TPortalService Service(Config);
     Service.Start();
@@ -32,6 +41,7 @@ int main(int argc, char** argv) {
     Service.Stop();
   } catch (const std::exception& E) {
     std::cerr << "tandrel-portal: " << E.what() << "\n";
+    if (!LogFolder.empty()) Log.Write(E.what());
     return 1;
   }
   return 0;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -93,7 +94,7 @@ TEST(PortalDaemonTest, ServesOnThePortItTellsAndStopsOnSigterm) {
     RunSql(*Db, "INSERT INTO ORVMA (MA001, MA006) VALUES ('DS', 'Y')");
     RunSql(*Db, "INSERT INTO ORVPU (PU001, PU002, PU003) VALUES ('DEMO', 'P001', '王小明')");
   }
-  TPortalProcess Portal({"--connection", ConnectionString, "--port", "0"});
+  TPortalProcess Portal({"--connection", ConnectionString, "--port", "0", "--log-folder", Folder / "Log"});
   std::smatch Match;
   const std::string Started = Portal.ReadUntil("listening");
   ASSERT_TRUE(std::regex_search(Started, Match, std::regex("listening 127\\.0\\.0\\.1:(\\d+)"))) << Started;
@@ -111,7 +112,13 @@ TEST(PortalDaemonTest, ServesOnThePortItTellsAndStopsOnSigterm) {
   EXPECT_EQ(Answer->SelectSingleNode("//Record/Field[@name='Name']")->GetAttribute("value"), "王小明");
 
   EXPECT_EQ(Portal.Stop(SIGTERM), 0);
-  EXPECT_NE(Portal.ReadUntil("Stopped").find("Stopped"), std::string::npos);
+  std::string Log;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder / "Log")) {
+    std::ifstream In(Entry.path());
+    Log += std::string(std::istreambuf_iterator<char>(In), {});
+  }
+  EXPECT_NE(Log.find("Listening on 127.0.0.1:" + Match[1].str()), std::string::npos) << Log;
+  EXPECT_NE(Log.find("] Stopped"), std::string::npos) << Log;
 }
 
 TEST(PortalDaemonTest, ADatabaseThatIsNotThereIsAnErrorAtStart) {
