@@ -42,8 +42,9 @@ std::string AnswerPortalRequest(TADOConnection& Db, const std::string& Method, c
   TXMLDocumentPtr Request = CoDOMDocument::Create();
   if (!Request->LoadXML(RequestText))
     return Refusal(PortalBadRequest, "The request is not XML: " + Request->ParseError().Reason);
-  const std::string Company = AccessAttribute(*Request, "Organization", "name");
-  const std::string User = AccessAttribute(*Request, "Authentication", "user");
+  // Codes are stored without trailing blanks; callers may pad them.
+  const std::string Company = TrimRight(AccessAttribute(*Request, "Organization", "name"));
+  const std::string User = TrimRight(AccessAttribute(*Request, "Authentication", "user"));
   if (Company.empty()) return Refusal(PortalBadRequest, "The request names no organization");
 
   if (RunSql(Db, "SELECT 1 FROM ORVCA WHERE CA001 = :C", {{"C", Company}}).Rows.empty())

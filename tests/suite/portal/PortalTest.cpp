@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -121,7 +122,7 @@ class PortalRoundTrip : public ::testing::Test {
 
 TEST_F(PortalRoundTrip, AnswersTheCompanysPortalUsersInNumberOrder) {
   StartPortal();
-  const TAnswer Answer = Dorvane_.Call(Url(Portal_->Port()), PortalRequest("DS", "DEMO"));
+  const TAnswer Answer = Dorvane_.Call(Url(Portal_->Port()), PortalRequest("DS  ", "DEMO  "));
   EXPECT_EQ(Answer.Result, 0);
   ASSERT_TRUE(Answer.IsXml()) << Answer.Text;
   EXPECT_EQ(Answer.StatusAttribute("code"), "0");
@@ -180,6 +181,22 @@ TEST_F(PortalRoundTrip, ARequestAboveTheLimitIsRefusedAndThePortalStaysUp) {
   EXPECT_EQ(Big.Result, 1);
   EXPECT_EQ(Big.StatusAttribute("code"), "413");
   EXPECT_EQ(Dorvane_.Call(Url(Portal_->Port()), PortalRequest("DS", "DEMO")).Users().size(), 2u);
+}
+
+TEST_F(PortalRoundTrip, CallersAtTheSameTimeEachGetTheirOwnAnswer) {
+  StartPortal();
+  const std::vector<std::pair<std::string, size_t>> Companies = {{"DEMO", 2}, {"OTHER", 1}, {"NOPE", 0}};
+  std::vector<std::thread> Callers;
+  std::atomic<int> Wrong = 0;
+  for (int I = 0; I < 6; ++I)
+    Callers.emplace_back([&, I] {
+      DorvaneCaller Dorvane;
+      const auto& [Company, Count] = Companies[I % Companies.size()];
+      for (int Call = 0; Call < 5; ++Call)
+        if (Dorvane.Call(Url(Portal_->Port()), PortalRequest("DS", Company)).Users().size() != Count) ++Wrong;
+    });
+  for (auto& Caller : Callers) Caller.join();
+  EXPECT_EQ(Wrong, 0);
 }
 
 // Clients that connect and say nothing hold a worker only until the read
@@ -292,6 +309,7 @@ TEST(FaultyPortalTest, AnAddressNobodyServesOrCannotBeSpokenToIsAFailureStatus) 
       {"", "No web-service address"},
       {"file:///etc/passwd", "cannot be reached"},
       {"not an address", "cannot be reached"},
+      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/<&\"'>", "cannot be reached"},
   };
   DorvaneCaller Dorvane;
   for (const auto& [Address, DescriptionHas] : Cases) {
