@@ -103,7 +103,7 @@ struct TSocketDispatcher::TState {
   std::map<std::string, TServerFactory, TNameLess> Factories;
   TLogEvent OnLog;
   int MaxConnections = 64;
-  int MaxPerAddress = 16;
+  int MaxPerAddress = 32;
   std::map<std::string, int> PerAddress;  // open connections by peer address
   // Fixed while open.
   int HelloTimeout = 5000;

@@ -47,7 +47,8 @@ class TSocketDispatcher {
 
   // Connections beyond this many are refused (default 64).
   void SetMaxConnections(int Value);
-  // Connections from one address beyond this many are refused (default 16).
+  // Connections from one address beyond this many are refused (default 32:
+  // the users of a terminal server share its address).
   void SetMaxConnectionsPerAddress(int Value);
   // A connection must complete its hello within this time (default 5000 ms).
   void SetHelloTimeout(int Milliseconds);
