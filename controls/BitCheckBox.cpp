@@ -41,6 +41,8 @@ TANDREL_PUBLISH(TBitCheckBox) {
   Info.Property("GrayedNumGlyphs", &TBitCheckBox::GrayedNumGlyphs, &TBitCheckBox::SetGrayedNumGlyphs);
   Info.Property("Color", &TBitCheckBox::Color, &TBitCheckBox::SetColor, "TColor");
   Info.Property("Ctl3D", &TBitCheckBox::Ctl3D, &TBitCheckBox::SetCtl3D);
+  Info.Property("DragCursor", &TBitCheckBox::DragCursor, &TBitCheckBox::SetDragCursor, "TCursor");
+  Info.Property("DragMode", &TBitCheckBox::DragMode, &TBitCheckBox::SetDragMode);
   Info.Property("Enabled", &TBitCheckBox::Enabled, &TBitCheckBox::SetEnabled);
   Info.Property("Font", &TBitCheckBox::Font, &TBitCheckBox::SetFont);
   Info.Property("ParentColor", &TBitCheckBox::ParentColor, &TBitCheckBox::SetParentColor);
@@ -53,6 +55,9 @@ TANDREL_PUBLISH(TBitCheckBox) {
   Info.Property("TabStop", &TBitCheckBox::TabStop, &TBitCheckBox::SetTabStop);
   Info.Property("Visible", &TBitCheckBox::Visible, &TBitCheckBox::SetVisible);
   PublishMember(Info, "OnClick", &TBitCheckBox::OnClick);
+  PublishMember(Info, "OnDragDrop", &TBitCheckBox::OnDragDrop);
+  PublishMember(Info, "OnDragOver", &TBitCheckBox::OnDragOver);
+  PublishMember(Info, "OnEndDrag", &TBitCheckBox::OnEndDrag);
   PublishMember(Info, "OnEnter", &TBitCheckBox::OnEnter);
   PublishMember(Info, "OnExit", &TBitCheckBox::OnExit);
   PublishMember(Info, "OnKeyDown", &TBitCheckBox::OnKeyDown);
@@ -61,6 +66,7 @@ TANDREL_PUBLISH(TBitCheckBox) {
   PublishMember(Info, "OnMouseDown", &TBitCheckBox::OnMouseDown);
   PublishMember(Info, "OnMouseMove", &TBitCheckBox::OnMouseMove);
   PublishMember(Info, "OnMouseUp", &TBitCheckBox::OnMouseUp);
+  PublishMember(Info, "OnStartDrag", &TBitCheckBox::OnStartDrag);
 }
 
 TBitCheckBox::TBitCheckBox(TComponent* AOwner) : TCustomControl(AOwner) {

@@ -1041,7 +1041,8 @@ std::string TSelectPanel::RowsText() const {
 }
 
 std::string TSelectPanel::ValueText() const {
-  std::string Range = edBegin->Text() + FieldSeparator + edFinal->Text();
+  // As shown: a mask that does not save its literals must not lose them here.
+  std::string Range = edBegin->EditText() + FieldSeparator + edFinal->EditText();
   switch (Style_) {
     case sp_Range: return "sp_Range" + std::string(1, FieldSeparator) + Range;
     case sp_Discrete: return "sp_Discrete" + std::string(1, FieldSeparator) + RowsText();

@@ -160,7 +160,7 @@ class TSelectPanel : public TGroupBox {
   // chkType checked.
   bool RangeActive() const;
   // The content as one text for the saved condition sets (style name, then
-  // the range or the rows, separated by 0x03).
+  // the range as shown, mask literals included, or the rows, separated by 0x03).
   std::string ValueText() const;
   // The rows in list order, each ending with 0x04, values split by 0x01.
   std::string RowsText() const;

@@ -1,5 +1,7 @@
 #include "env/LibStrs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -77,37 +79,70 @@ std::string CutSepField(std::string& Text, const std::string& Sep) {
 
 namespace {
 
-// Replaces again where a replacement forms a new occurrence with its
-// neighbours. False when the chain ran past Budget replacements.
-bool ReplaceRepeatedly(std::string& Work, const std::string& OldPart, const std::string& NewPart,
-                       size_t Budget) {
-  size_t From = 0;
-  for (size_t Done = 0;; ++Done) {
-    const size_t P = Work.find(OldPart, From);
-    if (P == std::string::npos) return true;
-    if (Done == Budget) return false;
-    Work.replace(P, OldPart.size(), NewPart);
-    From = SearchAgainFrom(P, OldPart);
+// Where a chain of replacements stops at the latest: it may run quadratically
+// in the text's length (a swap "ba" by "ab" sorts the text that way), and the
+// text may grow to MaxChainedLength.
+constexpr size_t MaxChainedLength = size_t{64} << 20;
+
+size_t ChainBudget(size_t Length) {
+  const size_t Base = Length + 16;
+  return Base > (SIZE_MAX >> 1) / Base ? SIZE_MAX : Base * Base;
+}
+
+bool EndsWith(const std::string& Text, const std::string& Part) {
+  return Text.size() >= Part.size() && Text.compare(Text.size() - Part.size(), Part.size(), Part) == 0;
+}
+
+// Replaces the leftmost occurrence again and again, so a replacement that
+// forms a new occurrence with its neighbours is replaced too. Done holds the
+// settled text, Rest the remainder backwards; after a replacement the search
+// backs up only as far as a new occurrence can begin, so every step costs the
+// parts' lengths, not the text's. False when Budget replacements or the length
+// ceiling did not end the chain; Work is then unchanged.
+bool ReplaceChained(std::string& Work, const std::string& OldPart, const std::string& NewPart, size_t Budget) {
+  std::string Done;
+  std::string Rest(Work.rbegin(), Work.rend());
+  const size_t MaxLength = std::max(MaxChainedLength, Work.size());
+  size_t Count = 0;
+  while (!Rest.empty()) {
+    Done.push_back(Rest.back());
+    Rest.pop_back();
+    if (!EndsWith(Done, OldPart)) continue;
+    if (Count++ == Budget || Done.size() + Rest.size() - OldPart.size() + NewPart.size() > MaxLength)
+      return false;
+    Done.resize(Done.size() - OldPart.size());
+    Rest.append(NewPart.rbegin(), NewPart.rend());
+    const size_t Back = std::min(OldPart.size() - 1, Done.size());
+    Rest.append(Done.rbegin(), Done.rbegin() + static_cast<std::ptrdiff_t>(Back));
+    Done.resize(Done.size() - Back);
   }
+  Work.swap(Done);
+  return true;
+}
+
+void LogUnendedChain(const std::string& OldPart, const std::string& NewPart) {
+  WriteAlertLog("libstrs",
+                "ReplaceAllStr: replacing '" + OldPart + "' by '" + NewPart +
+                    "' did not end within its bound; every original occurrence was replaced once instead",
+                "D");
 }
 
 }  // namespace
 
 std::string ReplaceAllStr(const std::string& Text, const std::string& OldPart,
-                          const std::string& NewPart, bool TrimResult) {
+                          const std::string& NewPart, bool TrimResult, bool* ChainEnded) {
   std::string Work = Text;
+  bool Ended = true;
   if (!OldPart.empty() && !AnsiSameText(OldPart, NewPart)) {
-    if (NewPart.find(OldPart) != std::string::npos) {
-      // Searching the replacement again would never end.
+    // A replacement holding the part itself would be searched again forever.
+    Ended = NewPart.find(OldPart) == std::string::npos &&
+            ReplaceChained(Work, OldPart, NewPart, ChainBudget(Text.size()));
+    if (!Ended) {
       Work = StringReplaceAll(Text, OldPart, NewPart);
-    } else if (NewPart.size() < OldPart.size()) {
-      // Every replacement shortens the text, so the chain ends.
-      ReplaceRepeatedly(Work, OldPart, NewPart, std::string::npos);
-    } else if (!ReplaceRepeatedly(Work, OldPart, NewPart, 2 * (Text.size() + 16))) {
-      // A chain that keeps feeding itself: every original occurrence once.
-      Work = StringReplaceAll(Text, OldPart, NewPart);
+      LogUnendedChain(OldPart, NewPart);
     }
   }
+  if (ChainEnded != nullptr) *ChainEnded = Ended;
   return TrimResult ? Trim(Work) : Work;
 }
 
@@ -144,13 +179,17 @@ int DigitsValue(const std::string& Text) {
   return Value;
 }
 
-// Year, month and day of characters 1-4, 5-6 and 7-8; 0 for a date that is not real.
+// Year, month and day of characters 1-4, 5-6 and 7-8; false for a date that
+// is not real. 30 December 1899 is real although its value is 0.
+bool TryReadYmdFields(const std::string& Text, TDateTime& Date) {
+  return TryEncodeDate(DigitsValue(Copy(Text, 1, 4)), DigitsValue(Copy(Text, 5, 2)),
+                       DigitsValue(Copy(Text, 7, 2)), Date);
+}
+
+// The same as a date; 0 (no date) for a date that is not real.
 TDateTime ReadYmdFields(const std::string& Text) {
   TDateTime Date = 0;
-  if (!TryEncodeDate(DigitsValue(Copy(Text, 1, 4)), DigitsValue(Copy(Text, 5, 2)),
-                     DigitsValue(Copy(Text, 7, 2)), Date))
-    return 0;
-  return Date;
+  return TryReadYmdFields(Text, Date) ? Date : 0;
 }
 
 std::string YmdText(TDateTime Date) {
@@ -232,7 +271,8 @@ TDateTime YmdToDate(const std::string& Text) {
 
 bool IsValidYmd(const std::string& Text) {
   if (Text.empty()) return true;
-  if (ReadYmdFields(Text) == 0) return false;
+  TDateTime Date;
+  if (!TryReadYmdFields(Text, Date)) return false;
   return Text >= "17530101" && Text <= "99991231";
 }
 

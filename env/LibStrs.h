@@ -31,11 +31,13 @@ int CountSepFields(const std::string& Text, const std::string& Sep);
 std::string CutSepField(std::string& Text, const std::string& Sep);
 // Every OldPart replaced by NewPart, searching again from where a new
 // occurrence can begin, so "ab" by "a" in "abb" gives "a". Parts equal
-// ignoring case replace nothing. A NewPart holding OldPart is replaced once
-// per occurrence, and a chain of replacements that keeps feeding itself stops
-// at a bound and replaces every original occurrence once instead.
+// ignoring case replace nothing. A chain of replacements that would not end
+// (a NewPart holding OldPart, or one running past (length + 16)^2
+// replacements or 64 MiB of text) replaces every original occurrence once
+// instead; that is written to the "libstrs" alert log and ChainEnded, when
+// given, is set false.
 std::string ReplaceAllStr(const std::string& Text, const std::string& OldPart,
-                          const std::string& NewPart, bool TrimResult);
+                          const std::string& NewPart, bool TrimResult, bool* ChainEnded = nullptr);
 // Text with FillChar appended up to Width, counted as the double-byte code
 // page counts (2 for a non-ASCII character); a longer text is unchanged.
 std::string PadRightStr(const std::string& Text, int Width, char FillChar = ' ');

@@ -110,6 +110,13 @@ std::string ResolveFolder(const std::string& BasePath, const std::string& Folder
                   : ResolveConfiguredPath(BasePath, Folder);
 }
 
+// The configured folder with its closing "\" (either separator counts). An
+// empty value thus becomes "\": the installation folder, never the root.
+std::string WithFolderEnd(const std::string& Folder) {
+  if (!Folder.empty() && (Folder.back() == '\\' || Folder.back() == '/')) return Folder;
+  return Folder + '\\';
+}
+
 // The "WorkDLLPath" lines' folders, or DefaultFolder below the installation.
 void FillWorkDLLPaths(TStrings& Paths, const TIniFile& Ini, const std::string& BasePath,
                       const char* DefaultFolder) {
@@ -121,7 +128,7 @@ void FillWorkDLLPaths(TStrings& Paths, const TIniFile& Ini, const std::string& B
     return;
   }
   for (int I = 0; I < Lines.Count(); ++I)
-    Paths.Add(ResolveFolder(BasePath, IncludeTrailingPathDelimiter(Lines.ValueFromIndex(I))));
+    Paths.Add(ResolveFolder(BasePath, WithFolderEnd(Lines.ValueFromIndex(I))));
 }
 
 }  // namespace
@@ -152,6 +159,7 @@ bool TTandrelIniC::Load() {
   SupportCallBack = IsTruthy(Ini.ReadString("Server Information", "SupportCallBack", "0"));
   const std::string Names = Trim(Ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
   const int Port = Ini.ReadInteger("Server Information", "ServerPort", 211);
+  ServerKey = Ini.ReadString("Server Information", "ServerKey", "");
   AutoCheckNewMsg = Ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
   CheckInterval = Ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
   PopupMsg = Ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");

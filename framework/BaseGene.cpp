@@ -70,7 +70,13 @@ TANDREL_PUBLISH(TfrmBaseGene) {
   Info.Field("ImageList2", &TfrmBaseGene::ImageList2);
   Info.Field("ImageList1", &TfrmBaseGene::ImageList1);
   Info.Field("Splitter1", &TfrmBaseGene::Splitter1);
+  Info.Property("OnDateFieldEnter", &TfrmBaseGene::DateFieldEnterEvent);
+  Info.Property("OnDateFieldExit", &TfrmBaseGene::DateFieldExitEvent);
+  Info.Property("OnRequiredExit", &TfrmBaseGene::RequiredExitEvent);
   Info.Property("WantLog", &TfrmBaseGene::WantLog, &TfrmBaseGene::SetWantLog);
+  Info.Method<&TfrmBaseGene::OnDateFieldEnter>("OnDateFieldEnter");
+  Info.Method<&TfrmBaseGene::OnDateFieldExit>("OnDateFieldExit");
+  Info.Method<&TfrmBaseGene::OnRequiredExit>("OnRequiredExit");
   Info.Method<&TfrmBaseGene::FormCreate>("FormCreate");
   Info.Method<&TfrmBaseGene::FormShow>("FormShow");
   Info.Method<&TfrmBaseGene::FormClose>("FormClose");
@@ -107,6 +113,12 @@ bool IsFilledArray(const Variant& V) {
 }
 
 std::string UpperText(const std::string& S) { return UpperCase(S); }
+
+// The form's published handler of that name, as a form resource binds it.
+TNotifyEvent PublishedHandler(TfrmBaseGene* Form, const std::string& Name) {
+  const TMethodInfo* Method = Form->ClassInfo()->FindMethod(Name);
+  return Method != nullptr ? TNotifyEvent(Method->Bind(Form)) : TNotifyEvent();
+}
 
 }  // namespace
 
@@ -150,6 +162,9 @@ void TfrmBaseGene::FormCreate(TObject* Sender) {
   RequiredFields.clear();
   DateFields.clear();
   YearMonthFields.clear();
+  DateFieldEnterEvent_ = PublishedHandler(this, "OnDateFieldEnter");
+  DateFieldExitEvent_ = PublishedHandler(this, "OnDateFieldExit");
+  RequiredExitEvent_ = PublishedHandler(this, "OnRequiredExit");
   ValidationFailed = false;
   SystemPageArranged = false;
   PageChanging = false;
@@ -176,11 +191,7 @@ std::string TfrmBaseGene::ModuleCode() const {
 void TfrmBaseGene::SetProgramID(const std::string& Code) {
   ProgramID = UpperText(Code);
   ServerClass = ProgramID + "S.Class1";
-  // The registered name comes from the validator's program table; until
-  // that lookup is available the program is known by its ID.
-  ProgramName = ProgramID;
-  ProgramTitle = ProgramID;
-  WantLog_ = false;
+  ReadRegisteredProgram();
 }
 
 void TfrmBaseGene::SetConditionCount(int N) {
@@ -193,6 +204,7 @@ void TfrmBaseGene::SetTitle(const std::string& Title) {
 }
 
 void TfrmBaseGene::DefineJob() {
+  SetDateFields("edPrintDate");
   JobKind = "R";
   EnvironmentCount = 9;
   LookupFlags = 0;
@@ -201,6 +213,7 @@ void TfrmBaseGene::DefineJob() {
 }
 
 void TfrmBaseGene::PrepareEnvironment() {
+  RememberColours(this);
   CreateManagerObjects();
   try {
     ProductCode = VarCall(Manager, "ProductID").AsInteger();
@@ -313,6 +326,7 @@ bool TfrmBaseGene::ConfigureFromIni(TSocketConnection* Connection) {
       Connection->SetAddress(Ini.ServerList.GetElement(0, First).AsString());
       Connection->SetObjectBroker(nullptr);
       Connection->SetPort(Ini.ServerList.GetElement(1, First).AsInteger());
+      Connection->SetServerKey(Ini.ServerKey);
     }
   }
   if (!Failure.empty()) ShowMessageCodes(Failure);
@@ -404,8 +418,9 @@ bool TfrmBaseGene::CheckHostControls(const Variant& Values) {
   if (!IsFilledArray(Values)) return false;
   bool Ok = true;
   try {
+    // Only an entry can fail the check: an empty entry list passes.
     const Variant Entries = Values.GetElement(VarArrayLowBound(Values, 1));
-    if (!IsFilledArray(Entries)) Ok = false;
+    if (!VarIsArray(Entries)) Ok = false;
     for (int I = Ok ? VarArrayLowBound(Entries, 1) : 0; Ok && I <= VarArrayHighBound(Entries, 1); ++I) {
       const Variant Entry = Entries.GetElement(I);
       TComponent* Control = FindComponent(Entry.GetElement(1).AsString());
@@ -486,7 +501,31 @@ void TfrmBaseGene::AfterApplyValue(TControl* /*Control*/, const std::string& /*V
 void TfrmBaseGene::F2Pressed(Word /*Key*/, TControl* Control) {
   auto* Windowed = dynamic_cast<TWinControl*>(Control);
   if (Windowed != nullptr && Windowed->CanFocus()) Windowed->SetFocus();
+  if (Control == nullptr || Control != edPrintDate) return;
+  std::string Picked;
+  PickDate(edPrintDate->Text(), Picked);
+  // Without the calendar nothing is picked, and the typed date stays.
+  if (!Picked.empty()) edPrintDate->SetText(Picked);
 }
+
+bool TfrmBaseGene::RunServerModule(const std::string& /*JobNumber*/, const std::string& /*ProgramCode*/,
+                                   const std::string& /*Reserved*/, const std::string& /*Company*/,
+                                   const std::string& /*User*/, const std::string& /*ServerClassName*/,
+                                   const std::string& /*Kind*/, const std::string& /*Database*/,
+                                   const Variant& /*Values*/, int /*Flag*/, const std::string& /*RunNumber*/) {
+  return false;
+}
+
+bool TfrmBaseGene::SaveConditionSet(const std::string& /*FieldList*/, const std::string& /*SetName*/,
+                                    bool /*Replace*/) {
+  return false;
+}
+
+bool TfrmBaseGene::ApplyConditionSet(const std::string& /*FieldList*/, const std::string& /*Values*/) {
+  return false;
+}
+
+bool TfrmBaseGene::LoadConditionSets() { return false; }
 
 // --- showing and pages -----------------------------------------------------------------
 
@@ -498,6 +537,7 @@ void TfrmBaseGene::FormShow(TObject* Sender) {
     pgOptionChange(pgOption);
   }
   ConvertTexts();
+  LoadConditionSets();
 }
 
 void TfrmBaseGene::pgOptionChange(TObject* /*Sender*/) {
@@ -540,11 +580,17 @@ void TfrmBaseGene::RunExitCheck() {
   // here, not to the control before it (whose leaving would check this one
   // a second time).
   RememberFocus(Control);
+  RunFieldHandler(Control, "OnExit");
+}
+
+void TfrmBaseGene::RunFieldHandler(TControl* Control, const std::string& EventName) {
+  if (Control == nullptr) return;
   // The parts of a selection panel are checked as the panel.
   if (TSelectPanel* Panel = PanelOfPart(Control)) Control = Panel;
-  const TPropInfo* Exit = GetPropInfo(Control, "OnExit");
-  if (Exit == nullptr || Exit->Kind() != tkMethod) return;
-  TNotifyEvent Handler(GetMethodProp(Control, *Exit));
+  ValidationFailed = false;
+  const TPropInfo* Event = GetPropInfo(Control, EventName);
+  if (Event == nullptr || Event->Kind() != tkMethod) return;
+  TNotifyEvent Handler(GetMethodProp(Control, *Event));
   Handler(Control);
 }
 

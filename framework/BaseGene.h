@@ -133,6 +133,9 @@ class TfrmBaseGene : public TOVForm {
   std::string SavedFieldList;
   bool CaptionsFilled = false;
   std::string RightsText;
+  // Characters 7 and 8 of the user's rights field: false for "N".
+  bool RightsChar7 = false;
+  bool RightsChar8 = false;
   std::string ModuleFileName;
   bool LocalServer = false;
   std::unique_ptr<TStringList> DateRules;
@@ -145,11 +148,28 @@ class TfrmBaseGene : public TOVForm {
   // --- published properties -----------------------------------------------
   bool WantLog() const { return WantLog_; }
   void SetWantLog(bool Value) { WantLog_ = Value; }
+  // The form's own date-field and required-field handlers, bound by name.
+  TNotifyEvent DateFieldEnterEvent() const { return DateFieldEnterEvent_; }
+  TNotifyEvent DateFieldExitEvent() const { return DateFieldExitEvent_; }
+  TNotifyEvent RequiredExitEvent() const { return RequiredExitEvent_; }
 
-  // --- template hooks -------------------------------------------------------
+  // --- template hooks, in slot order ------------------------------------------
   virtual void ArrangeSystemPage();
+  // Builds JobParams from the fill hooks: [environment, captions, values];
+  // false, with its message shown, when they leave a gap.
+  virtual bool BuildJobParams();
   virtual void DefineJob();
   virtual void ApplyServerPhrase(TControl* Control);
+  // Marks the listed fields (name[;flag[;part]], comma-separated) and hooks
+  // the run buttons, undoing the previous list's marks and hooks first.
+  virtual void SetRequiredFields(const std::string& List);
+  // Runs the job in-process through the job's server library; false when
+  // it did not run. This form has no server library to run.
+  virtual bool RunServerModule(const std::string& JobNumber, const std::string& ProgramCode,
+                               const std::string& Reserved, const std::string& Company, const std::string& User,
+                               const std::string& ServerClassName, const std::string& Kind,
+                               const std::string& Database, const Variant& Values, int Flag,
+                               const std::string& RunNumber);
   virtual void LocalizeDataSets();
   virtual void PrepareEnvironment();
   // Takes the host's parameters, prepares the manager objects, defines the
@@ -157,9 +177,23 @@ class TfrmBaseGene : public TOVForm {
   // initialized before or cannot serve the job (its messages are shown and
   // a close request may be posted).
   virtual bool Initialize(const Variant& Params);
+  // The condition values from Offset + 1 on (the framework's after the job's).
+  virtual bool FillConditionValues(Variant& Values, int Offset);
   virtual bool ApplyHostValues(const Variant& Values);
+  virtual bool FillEnvironment(Variant& Env, int Count);
+  // The condition captions, each [caption, component name].
+  virtual bool FillConditionCaptions(Variant& Captions, int Offset);
   virtual void AfterRightsApplied();
+  // The record the user picks in the manager's lookup window; unassigned
+  // without one.
+  virtual void LookupF2Data(const std::string& Table, const std::string& Kind, Variant& Result, bool Flag,
+                            const std::string& Extra, const Variant& Keys);
   virtual void ConfigureConnection(TSocketConnection* Connection);
+  // Saved condition sets: this form keeps none, so nothing is saved,
+  // applied or listed.
+  virtual bool SaveConditionSet(const std::string& FieldList, const std::string& SetName, bool Replace);
+  virtual bool ApplyConditionSet(const std::string& FieldList, const std::string& Values);
+  virtual bool LoadConditionSets();
   virtual bool AfterConditionSetOpened();
   virtual bool ExecuteForHost(int Mode);
   virtual void BeforeApplyValue(TControl* Control, const std::string& Value);
@@ -202,6 +236,65 @@ class TfrmBaseGene : public TOVForm {
   int ShowMessageCode(const std::string& Kind, const std::string& Number, int Buttons,
                       const std::vector<Variant>& Args);
 
+  // --- dates -----------------------------------------------------------------------
+  // The company's date layout (1..5; 1 when not set) and separator ("/"
+  // when not set), read anew on every call.
+  int DateStyle();
+  std::string DateSeparator();
+  std::string DateEditMask();
+  std::string YearMonthEditMask();
+  // What a masked edit with those masks shows with nothing typed.
+  std::string EmptyDateText();
+  std::string EmptyYearMonthText();
+  // A date typed in the company's layout as 'yyyymmdd'; '' for nothing
+  // typed; the trimmed text itself when it is not three numbers.
+  std::string NormalizeDate(const std::string& Text);
+  // The same for year and month, as 'yyyymm'.
+  std::string NormalizeYearMonth(const std::string& Text);
+  // Entering sets the field up for typing; leaving checks it ("E;000005",
+  // the focus back on the first wrong edit). A panel, a masked edit or a
+  // plain edit; any other control is refused with a message box.
+  bool CheckDateField(TControl* Control, bool Entering);
+  bool CheckYearMonthField(TControl* Control, bool Entering);
+  // The date the user picks in the manager's calendar, starting from Text,
+  // in the company's layout; Text when the pick is cancelled, '' without
+  // the lookup window.
+  void PickDate(const std::string& Text, std::string& Picked);
+
+  // --- field conduct ----------------------------------------------------------------
+  // Hooks the enter and exit handlers of the listed (comma-separated)
+  // fields with the date checks; the print date stays in the list.
+  void SetDateFields(const std::string& List);
+  void OnDateFieldEnter(TObject* Sender);
+  void OnDateFieldExit(TObject* Sender);
+  // Runs a control's (or its panel's) current handler of EventName with
+  // the failure flag cleared first.
+  void RunFieldHandler(TControl* Control, const std::string& EventName);
+  // The click of a hooked run button: checks the required fields first.
+  void OnRequiredExit(TObject* Sender);
+  // True on the first empty required field of List, which is shown
+  // ("E;000037") and focused on its page.
+  bool CheckRequired(const std::string& List);
+  // The component's text is what it shows with nothing typed.
+  bool IsEmptyValue(TComponent* Component);
+  void RememberColours(TWinControl* Parent);
+  void RestoreColours(TWinControl* Parent);
+
+  // --- server services --------------------------------------------------------------
+  // CheckValue (or QueryData) of the manager's validator; false without
+  // one or when it fails.
+  bool QueryValidator(const std::string& Table, const std::string& Kind, bool QueryMode, Variant& Result,
+                      const Variant& Keys);
+  // Validates Keys and gives the record's element Index (the whole record
+  // when Index lies outside it); a failure is shown by Severity ("E", "W").
+  bool LookupValue(const Variant& Table, const Variant& Kind, const std::string& Severity, int Index,
+                   Variant& Value, const Variant& Keys);
+  void GetCounterValue(const std::string& Name, const Variant& Keys, Variant& Result);
+  // Takes the user's rights from the server's rights record.
+  void ApplyRights(const Variant& Rights);
+  void ConvertForDisplay(const Variant& Value, Variant& Result);
+  void ConvertFromDatabase(const Variant& Value, Variant& Result);
+
   // --- handlers bound in the form resource --------------------------------------
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -237,5 +330,40 @@ class TfrmBaseGene : public TOVForm {
   void FieldGetText(TField* Sender, std::string& Text, bool DisplayText);
   void FieldSetText(TField* Sender, const std::string& Text);
 
+  // Required-field list entries.
+  struct TRequiredEntry {
+    std::string Name;
+    bool Checked = true;
+    int Part = 0;
+  };
+  static std::vector<TRequiredEntry> ParseRequiredList(const std::string& List);
+  // The date and year-month checks share everything but their texts.
+  struct TDateKind;
+  bool CheckDateKind(const TDateKind& Kind, TControl* Control, bool Entering);
+  bool ShowDateCheck(bool Valid);
+  void CheckField(TControl* Control, const std::string& EventName);
+  void HookFields(const std::string& List);
+  void UnhookFields(const std::string& List);
+  void HookRunButtons();
+  void UnhookRunButtons();
+  std::vector<TComponent*> RunButtons();
+  // Replaces a component's handler of EventName, keeping its own in Saved.
+  void HookEvent(TComponent* Component, const std::string& EventName, const TMethod& Handler, TStringList& Saved);
+  // Puts the saved handler back where Handler is hooked.
+  void UnhookEvent(TComponent* Component, const std::string& EventName, const TMethod& Handler,
+                   const TStringList& Saved);
+  static TMethod SavedHandler(const TStringList& Saved, const std::string& Key);
+  void RunSavedHandler(const TStringList& Saved, TComponent* Component, const std::string& EventName);
+  void ShowRequiredField(TControl* Control);
+  template <class F>
+  void WalkColourControls(TWinControl* Parent, const F& Visit);
+  void ReadRegisteredProgram();
+  // Checks a filled parameter array; false with W 000002 or W 000003.
+  bool CheckJobArray(const Variant& Array, const std::string& PhraseKey, const std::string& DefaultPhrase,
+                     int Expected);
+
   bool WantLog_ = false;
+  TNotifyEvent DateFieldEnterEvent_;
+  TNotifyEvent DateFieldExitEvent_;
+  TNotifyEvent RequiredExitEvent_;
 };

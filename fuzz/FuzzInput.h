@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -35,15 +36,23 @@ class TFuzzInput {
   size_t Pos_ = 0;
 };
 
-// A folder of this process for files a reader must find on disk.
+// A folder of this process for files a reader must find on disk, removed
+// when the process ends.
 inline const std::string& FuzzFolder() {
-  static const std::string Folder = [] {
-    const char* Shm = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string F = std::string(Shm) + "/tandrel-fuzz-" + std::to_string(::getpid()) + "/";
-    ForceDirectories(F);
-    return F;
-  }();
-  return Folder;
+  struct TFolder {
+    TFolder() {
+      const char* Shm = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+      Path = std::string(Shm) + "/tandrel-fuzz-" + std::to_string(::getpid()) + "/";
+      ForceDirectories(Path);
+    }
+    ~TFolder() {
+      std::error_code Ignored;
+      std::filesystem::remove_all(Path, Ignored);
+    }
+    std::string Path;
+  };
+  static const TFolder Folder;
+  return Folder.Path;
 }
 
 inline void WriteFuzzFile(const std::string& FileName, const std::string& Bytes) {

@@ -182,7 +182,7 @@ void TFormReader::ReadProperty(TObject* Instance, const TFormProperty& Property)
     const TPropInfo* Prop = nullptr;
     if (ResolvePropPath(Instance, Property.Name, Target, Prop))
       SetValue(Target, *Prop, Property.Value);
-    else if (!ReadStringsProperty(Instance, Property))
+    else if (!ReadStringsProperty(Instance, Property) && !ReadIntegerListProperty(Instance, Property))
       FindPropInfo(Instance, Property.Name);  // raises with the reason
   } catch (const EReadError&) {
     throw;
@@ -202,6 +202,18 @@ bool TFormReader::ReadStringsProperty(TObject* Instance, const TFormProperty& Pr
   if (Prop->Kind() != tkClass || dynamic_cast<TStrings*>(GetObjectProp(Target, *Prop)) == nullptr) return false;
   SetObjectValue(Target, *Prop, Property.Value);
   return true;
+}
+
+// "ColWidths = (47 50 80)": a list the object reads itself.
+bool TFormReader::ReadIntegerListProperty(TObject* Instance, const TFormProperty& Property) {
+  auto* Lists = dynamic_cast<IIntegerListProperties*>(Instance);
+  if (Lists == nullptr || Property.Value.Kind != TFormValue::vkList) return false;
+  std::vector<int64_t> Values;
+  for (const TFormValue& Item : Property.Value.Items) {
+    if (Item.Kind != TFormValue::vkInteger) Fail(Item.Line, "An integer expected in the list " + Property.Name);
+    Values.push_back(Item.Integer);
+  }
+  return Lists->ReadIntegerList(Property.Name, Values);
 }
 
 void TFormReader::SetValue(TObject* Target, const TPropInfo& Prop, const TFormValue& Value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,19 @@ struct TFormObject;
 struct TFormProperty;
 struct TFormValue;
 struct TPropInfo;
+
+// A class whose resources give lists of integers that no published property
+// holds, such as a grid's "ColWidths = (47 50 80)". The reader offers such a
+// list here when the object has no property of the name.
+class IIntegerListProperties {
+ public:
+  // False when the object has no list of that name; raises for values it
+  // cannot take.
+  virtual bool ReadIntegerList(const std::string& Name, const std::vector<int64_t>& Values) = 0;
+
+ protected:
+  ~IIntegerListProperties() = default;
+};
 
 // Reads the resources of Root's class chain, the most basic class first,
 // skipping classes without one; a derived resource changes the ancestor's
@@ -64,6 +78,7 @@ class TFormReader {
   void ReadProperties(TObject* Instance, const std::vector<TFormProperty>& Properties);
   void ReadProperty(TObject* Instance, const TFormProperty& Property);
   bool ReadStringsProperty(TObject* Instance, const TFormProperty& Property);
+  bool ReadIntegerListProperty(TObject* Instance, const TFormProperty& Property);
   void SetValue(TObject* Target, const TPropInfo& Prop, const TFormValue& Value);
   void SetObjectValue(TObject* Target, const TPropInfo& Prop, const TFormValue& Value);
   void SetMethodValue(TObject* Target, const TPropInfo& Prop, const TFormValue& Value);

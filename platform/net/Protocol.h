@@ -14,8 +14,14 @@
 constexpr uint16_t ProtocolVersion = 1;
 
 enum class TMessageKind : uint8_t {
-  Hello = 1, Welcome = 2, Refused = 3, Call = 4, Result = 5, Error = 6, KeepAlive = 7
+  Hello = 1, Welcome = 2, Refused = 3, Call = 4, Result = 5, Error = 6,
+  Challenge = 7, Proof = 8,  // the server key's challenge and the client's answer
+  KeepAlive = 9
 };
+
+// Bytes of a challenge's nonce and of a proof.
+constexpr size_t NonceSize = 32;
+constexpr size_t ProofSize = 32;
 
 class TMemoryHold;
 
@@ -52,6 +58,11 @@ struct TErrorMessage {
   int32_t ErrorCode = 0;
 };
 
+struct TProofMessage {
+  std::string ClientNonce;  // NonceSize bytes
+  std::string Proof;        // ProofSize bytes
+};
+
 // The kind byte of a frame body (not checked against the known kinds).
 TMessageKind MessageKindOf(std::string_view Body);
 // The id of a call from the first bytes of its body; 0 when they hold none.
@@ -64,6 +75,8 @@ std::string EncodeRefused(const std::string& Reason);
 std::string EncodeCall(const TCallMessage& M);
 std::string EncodeResult(const TResultMessage& M);
 std::string EncodeError(const TErrorMessage& M);
+std::string EncodeChallenge(const std::string& ServerNonce);
+std::string EncodeProof(const TProofMessage& M);
 
 THelloMessage DecodeHello(std::string_view Body);
 TWelcomeMessage DecodeWelcome(std::string_view Body);
@@ -73,3 +86,6 @@ TCallMessage DecodeCall(std::string_view Body, TMemoryHold* Hold = nullptr);
 TResultMessage DecodeResult(std::string_view Body);
 TErrorMessage DecodeError(std::string_view Body);
 void DecodeKeepAlive(std::string_view Body);
+// The server's nonce.
+std::string DecodeChallenge(std::string_view Body);
+TProofMessage DecodeProof(std::string_view Body);

@@ -14,6 +14,7 @@
 #include "platform/net/FrameReader.h"
 #include "platform/net/MemoryBudget.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/ServerKey.h"
 #include "platform/net/SocketIO.h"
 #include "platform/net/WireFormat.h"
 
@@ -111,6 +112,7 @@ struct TSocketDispatcher::TState {
   int IdleTimeout = 600000;
   size_t ConnectionMemory = 64u << 20;
   TMemoryBudget Memory{256u << 20};
+  std::string ServerKey;
 
   std::mutex LogMutex;
   std::atomic<int> ConnectionCount{0};
@@ -139,6 +141,9 @@ struct TSocketDispatcher::TState {
   // refusal.
   Variant Handshake(int Fd, TFrameReader& Reader, const std::string& Peer);
   std::optional<THelloMessage> ReceiveHello(int Fd, TFrameReader& Reader, const std::string& Peer);
+  // With a server key, the client must prove it holds the key before any
+  // server is named to it or made for it.
+  bool ProvesKey(int Fd, TFrameReader& Reader, const std::string& Peer, const std::string& ServerName);
   Variant CreateServer(int Fd, const THelloMessage& Hello, const std::string& Peer);
   void Refuse(int Fd, const std::string& Peer, const std::string& Reason, const std::string& Logged = "");
 };
@@ -272,9 +277,31 @@ Variant TSocketDispatcher::TState::CreateServer(int Fd, const THelloMessage& Hel
   return Object;
 }
 
+bool TSocketDispatcher::TState::ProvesKey(int Fd, TFrameReader& Reader, const std::string& Peer,
+                                          const std::string& ServerName) {
+  std::string Key;
+  {
+    std::lock_guard Lock(Mutex);
+    Key = ServerKey;
+  }
+  if (Key.empty()) return true;
+  const std::string Nonce = NewNonce();
+  SendFrame(Fd, EncodeChallenge(Nonce), DeadlineAfter(FrameTimeout));
+  switch (Reader.Receive(DeadlineAfter(HelloTimeout), Stop->Fd(), HelloTimeout)) {
+    case TReceiveResult::Frame: break;
+    case TReceiveResult::TimedOut: throw EProtocolError("no proof within " + std::to_string(HelloTimeout) + " ms");
+    case TReceiveResult::Refused: throw EProtocolError("a proof of " + std::to_string(Reader.FrameSize()) + " bytes");
+    default: return false;
+  }
+  const TProofMessage Proof = DecodeProof(Reader.Frame());
+  if (SameProof(Proof.Proof, ServerKeyProof(Key, ServerName, Nonce, Proof.ClientNonce))) return true;
+  Refuse(Fd, Peer, "The client did not prove the server key");
+  return false;
+}
+
 Variant TSocketDispatcher::TState::Handshake(int Fd, TFrameReader& Reader, const std::string& Peer) {
   const std::optional<THelloMessage> Hello = ReceiveHello(Fd, Reader, Peer);
-  if (!Hello) return Variant();
+  if (!Hello || !ProvesKey(Fd, Reader, Peer, Hello->ServerName)) return Variant();
   Variant Object = CreateServer(Fd, *Hello, Peer);
   if (!VarIsDispatch(Object)) return Variant();
   // Idle clients speak up three times within the idle limit.
@@ -353,6 +380,11 @@ void TSocketDispatcher::RegisterServer(const std::string& ServerName, TServerFac
 void TSocketDispatcher::SetOnLog(TLogEvent Handler) {
   std::lock_guard Lock(State_->Mutex);
   State_->OnLog = std::move(Handler);
+}
+
+void TSocketDispatcher::SetServerKey(const std::string& Key) {
+  std::lock_guard Lock(State_->Mutex);
+  State_->ServerKey = Key;
 }
 
 void TSocketDispatcher::SetMaxConnections(int Value) {

@@ -285,12 +285,19 @@ void TControl::WMMouse(TMessage& Message) {
   }
 }
 
-// A right click pops up the control's menu where the mouse is.
+// A right click, or the context-menu key with Pos (-1, -1): OnContextPopup
+// first; unless it handled the request, the control's menu pops up where the
+// mouse is, or at the control's top-left corner for the keyboard.
 void TControl::ContextPopup(TPoint Pos) {
+  if (ComponentState().Contains(csDesigning)) return;
+  bool Handled = false;
+  OnContextPopup(this, Pos, Handled);
+  if (Handled) return;
   auto* Menu = dynamic_cast<TPopupMenu*>(PopupMenu_);
   if (Menu == nullptr || !Menu->AutoPopup()) return;
   Menu->SetPopupComponent(this);
-  TPoint P = ClientToScreen(Pos);
+  const bool FromKeyboard = Pos == TPoint{-1, -1};
+  TPoint P = ClientToScreen(FromKeyboard ? TPoint{0, 0} : Pos);
   Menu->Popup(P.X, P.Y);
 }
 

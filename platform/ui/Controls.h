@@ -24,6 +24,10 @@ TANDREL_ENUM(TAlign);
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 TANDREL_ENUM(TAlignment);
 
+// Asks for a control's context menu. MousePos is in client coordinates, or
+// (-1, -1) when the keyboard asked; Handled keeps the menu from popping up.
+using TContextPopupEvent = TEvent<"TContextPopupEvent", TObject*, TPoint, bool&>;
+
 // A visual thing on a parent: bounds, alignment, visibility, colour, font,
 // hints, caption, mouse input and messages.
 class TControl : public TComponent {
@@ -150,6 +154,7 @@ class TControl : public TComponent {
   TEndDragEvent OnEndDrag;
   TStartDockEvent OnStartDock;
   TEndDragEvent OnEndDock;
+  TContextPopupEvent OnContextPopup;
 
  protected:
   // Tells the widgetset of a visual change.

@@ -1,7 +1,9 @@
 #include "platform/ui/Grids.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/core/SysUtils.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keys.h"
@@ -136,14 +138,19 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
 void TCustomGrid::SetFixedCols(int Value) {
   if (Value < 0) throw EInvalidGridOperation(IndexOutOfRange);
   if (Value >= ColCount_) throw EInvalidGridOperation("Fixed column count must be less than column count");
+  if (Value == FixedCols_) return;
   FixedCols_ = Value;
+  // As in a new grid, the first movable column is current and shown first.
+  Col_ = LeftCol_ = Value;
   ChangeSize(ColCount_, RowCount_);
 }
 
 void TCustomGrid::SetFixedRows(int Value) {
   if (Value < 0) throw EInvalidGridOperation(IndexOutOfRange);
   if (Value >= RowCount_) throw EInvalidGridOperation("Fixed row count must be less than row count");
+  if (Value == FixedRows_) return;
   FixedRows_ = Value;
+  Row_ = TopRow_ = Value;
   ChangeSize(ColCount_, RowCount_);
 }
 
@@ -206,6 +213,27 @@ void TCustomGrid::SetOptions(TGridOptions Value) {
 void TCustomGrid::SetDefaultDrawing(bool Value) {
   DefaultDrawing_ = Value;
   Invalidate();
+}
+
+// A list longer than the grid is a fault of the resource, not a size to
+// guess at.
+bool TCustomGrid::ReadIntegerList(const std::string& Name, const std::vector<int64_t>& Values) {
+  bool Columns = SameText(Name, "ColWidths");
+  if (!Columns && !SameText(Name, "RowHeights")) return false;
+  int Count = Columns ? ColCount_ : RowCount_;
+  if (Values.size() > static_cast<size_t>(Count))
+    throw EInvalidGridOperation(Name + " has " + std::to_string(Values.size()) + " values for " +
+                                std::to_string(Count) + (Columns ? " columns" : " rows"));
+  for (size_t I = 0; I < Values.size(); ++I) {
+    if (Values[I] < 0 || Values[I] > std::numeric_limits<int>::max())
+      throw EInvalidGridOperation("Invalid size " + std::to_string(Values[I]) + " in " + Name);
+    int Index = static_cast<int>(I), Size = static_cast<int>(Values[I]);
+    if (Columns)
+      SetColWidths(Index, Size);
+    else
+      SetRowHeights(Index, Size);
+  }
+  return true;
 }
 
 // --- current cell --------------------------------------------------------------------------
@@ -361,13 +389,21 @@ void TCustomGrid::SetEditorMode(bool Value) {
 void TCustomGrid::ShowEditor() {
   if (!CanEditShow()) return;
   if (Editor_ == nullptr) {
-    Editor_ = new TInplaceEdit(this);
+    Editor_ = CreateEditor();
     Editor_->SetParent(this);
   }
   EditorMode_ = true;
   UpdateEditor();
   Editor_->Show();
   if (Focused() && Editor_->CanFocus()) Editor_->SetFocus();
+}
+
+void TCustomGrid::SetFocus() {
+  if (EditorMode_ && Editor_ != nullptr && Editor_->CanFocus()) {
+    Editor_->SetFocus();
+    return;
+  }
+  TCustomControl::SetFocus();
 }
 
 void TCustomGrid::HideEditor() {
@@ -379,14 +415,15 @@ void TCustomGrid::HideEditor() {
 
 void TCustomGrid::UpdateEditor() {
   if (!EditorMode_ || Editor_ == nullptr) return;
-  TRect R = CellRect(Col_, Row_);
-  Editor_->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  Editor_->PlaceOn(CellRect(Col_, Row_));
   {
     TScopedFlag Filling(FillingEditor_);
     Editor_->SetText(GetEditText(Col_, Row_));
   }
   Editor_->SelectAll();
 }
+
+TInplaceEdit* TCustomGrid::CreateEditor() { return new TInplaceEdit(this); }
 
 std::string TCustomGrid::GetEditText(int /*ACol*/, int /*ARow*/) { return {}; }
 

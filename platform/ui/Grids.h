@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/components/FormReader.h"
 #include "platform/ui/InplaceEdit.h"
 
 class TCustomGrid;
@@ -66,6 +67,9 @@ class TInplaceEdit : public TInplaceTextEdit {
   TCustomGrid* Grid() const { return Grid_; }
 
  protected:
+  friend class TCustomGrid;
+  // Lays the editor over the cell (in the grid's client coordinates).
+  virtual void PlaceOn(const TRect& Cell) { SetBounds(Cell.Left, Cell.Top, Cell.Width(), Cell.Height()); }
   bool WantsKey(Word Key, TShiftState Shift) const override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -82,8 +86,9 @@ class TInplaceEdit : public TInplaceTextEdit {
 // goTabs), Home, End and the page keys move; an in-place editor with
 // goEditing. The keys reach the form's key preview and the grid's OnKeyDown
 // before the grid moves, so a form can act on them (Down on the last row
-// adding a row).
-class TCustomGrid : public TCustomControl {
+// adding a row). Form resources give the sizes of single columns and rows as
+// lists: "ColWidths = (47 50 80)", "RowHeights = (...)", from the first on.
+class TCustomGrid : public TCustomControl, public IIntegerListProperties {
   TANDREL_CLASS(TCustomGrid, TCustomControl)
 
   explicit TCustomGrid(TComponent* AOwner);
@@ -144,6 +149,9 @@ class TCustomGrid : public TCustomControl {
   void SetEditorMode(bool Value);
   TInplaceEdit* InplaceEditor() const { return Editor_; }
 
+  // A grid whose editor shows gives the focus on to it.
+  void SetFocus() override;
+
   // Removes the row and moves the ones below up (the current row stays
   // where it can).
   void DeleteRow(int ARow);
@@ -157,6 +165,8 @@ class TCustomGrid : public TCustomControl {
   virtual void DrawCell(int ACol, int ARow, const TRect& Rect, TGridDrawState State);
   virtual std::string GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const std::string& Value);
+  // The in-place editor, made when it is first shown.
+  virtual TInplaceEdit* CreateEditor();
   // Rows (and the cells in them) moved or went away, for descendants that
   // keep cells.
   virtual void RowDeleted(int ARow) { (void)ARow; }
@@ -164,6 +174,7 @@ class TCustomGrid : public TCustomControl {
     (void)OldColCount;
     (void)OldRowCount;
   }
+  bool ReadIntegerList(const std::string& Name, const std::vector<int64_t>& Values) override;
   bool CanEditShow() const;
   void ShowEditor();
   void HideEditor();

@@ -24,11 +24,13 @@ constexpr Word VK_RIGHT = 0x27;
 constexpr Word VK_DOWN = 0x28;
 constexpr Word VK_INSERT = 0x2D;
 constexpr Word VK_DELETE = 0x2E;
+constexpr Word VK_APPS = 0x5D;  // the context-menu key
 constexpr Word VK_F1 = 0x70;
 constexpr Word VK_F2 = 0x71;
 constexpr Word VK_F3 = 0x72;
 constexpr Word VK_F4 = 0x73;
 constexpr Word VK_F5 = 0x74;
+constexpr Word VK_F10 = 0x79;
 constexpr Word VK_F12 = 0x7B;
 
 constexpr char32_t CharEnter = 13;

@@ -50,6 +50,7 @@ void PublishVisualProperties(TClassBuilder<T>& Info) {
   Info.Property("ShowHint", &T::ShowHint, &T::SetShowHint);
   Info.Property("Visible", &T::Visible, &T::SetVisible);
   PublishMember(Info, "OnClick", &T::OnClick);
+  PublishMember(Info, "OnContextPopup", &T::OnContextPopup);
   PublishMember(Info, "OnDblClick", &T::OnDblClick);
   PublishMember(Info, "OnMouseDown", &T::OnMouseDown);
   PublishMember(Info, "OnMouseMove", &T::OnMouseMove);

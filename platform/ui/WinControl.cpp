@@ -317,6 +317,11 @@ void TWinControl::WMKeyDown(TMessage& Message) {
     Message.Result = 1;
     return;
   }
+  if (Key == VK_APPS || (Key == VK_F10 && Shift == TShiftState{ssShift})) {
+    ContextPopup({-1, -1});
+    Message.Result = 1;
+    return;
+  }
   TCustomForm* Form = ParentForm();
   if (Form != nullptr && !WantsKey(Key, Shift))
     Message.Result = Form->Perform(CM_DIALOGKEY, Key, static_cast<LPARAM>(Shift.Bits()));

@@ -1012,6 +1012,14 @@ TEST_F(SelectPanelTest, TheValueTextOfEveryStyle) {
   EXPECT_EQ(Panel->RowsText(), "solo\x04") << "a row without sub-items has no separator";
 }
 
+TEST_F(SelectPanelTest, TheValueTextHoldsTheRangeAsShownWithTheMasksLiterals) {
+  for (const char* Mask : {"9999/99/99;0;_", "9999/99/99;1;_"}) {
+    Panel->SetEditMask(Mask);
+    EnterRange("20030501", "20031231");
+    EXPECT_EQ(Panel->ValueText(), "sp_Range\x03" "2003/05/01\x03" "2003/12/31") << Mask;
+  }
+}
+
 // --- form resources ----------------------------------------------------------------------------
 
 TEST_F(SelectPanelTest, AStoredShapeIsNotExchangedWhileAResourceIsRead) {

@@ -1,12 +1,17 @@
 #include "env/LibStrs.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/CodePage.h"
 #include "platform/core/DateUtils.h"
+#include "tests/env/EnvTestSupport.h"
 #include "tests/platform/FormatSettingsGuard.h"
+
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -54,8 +59,29 @@ TEST(SepFields, CutSepFieldTakesTheHeadAway) {
   }
 }
 
-TEST(ReplaceAllStrTest, ReplacesAgainWhereNeighboursFormANewOccurrence) {
-  struct Case { const char* Text; const char* Old; const char* New; bool Trim; const char* Result; };
+// Chains that do not end are written to the alert log of an installation of
+// the test's own.
+class ReplaceAllStrTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::WriteFile(RegistryFile, envtest::RegistryText({envtest::RegString("ClientPath", Install.Path())}));
+  }
+  std::vector<std::string> LogLines() const {
+    std::vector<std::string> Lines;
+    for (const std::string& Line : envtest::ReadCrLfLines(
+             Install.Path() + "Log/Alert_libstrs_" + FormatDateTime("yyyymmdd", Date()) + ".log"))
+      Lines.push_back(envtest::WithoutStamp(Line));
+    return Lines;
+  }
+
+  testsupport::TTempFolder Scratch;
+  testsupport::TTempFolder Install;
+  std::string RegistryFile = Scratch / "registry.reg";
+  testsupport::TScopedEnv RegistryEnv{"TANDREL_REGISTRY", RegistryFile};
+};
+
+TEST_F(ReplaceAllStrTest, ReplacesAgainWhereNeighboursFormANewOccurrence) {
+  struct Case { std::string Text; const char* Old; const char* New; bool Trim; std::string Result; };
   const Case Cases[] = {
       {"aXbX", "x", "X", false, "aXbX"},   // equal ignoring case: nothing happens
       {"abb", "ab", "a", false, "a"},
@@ -64,15 +90,40 @@ TEST(ReplaceAllStrTest, ReplacesAgainWhereNeighboursFormANewOccurrence) {
       {" a b ", "b", "c", false, " a c "},
       {"x", "", "y", false, "x"},
       {"aabb", "ab", "ba", false, "bbaa"},  // equal lengths keep searching again
-      // Parts that would feed themselves forever: every occurrence once.
-      {"aa", "a", "ba", false, "baba"},
-      {"aab", "ab", "bbaa", false, "abbaa"},
+      {"aab", "ab", "bba", false, "bbbbaa"},  // growing, yet the chain ends
+      // Chains running quadratically in the text's length end too.
+      {std::string(10, 'b') + std::string(10, 'a'), "ba", "ab", false,
+       std::string(10, 'a') + std::string(10, 'b')},
+      {std::string(300, 'b') + std::string(300, 'a'), "ba", "ab", false,
+       std::string(300, 'a') + std::string(300, 'b')},
   };
-  for (const Case& C : Cases)
-    EXPECT_EQ(ReplaceAllStr(C.Text, C.Old, C.New, C.Trim), C.Result) << C.Text << " " << C.Old;
+  for (const Case& C : Cases) {
+    bool Ended = false;
+    EXPECT_EQ(ReplaceAllStr(C.Text, C.Old, C.New, C.Trim, &Ended), C.Result) << C.Text << " " << C.Old;
+    EXPECT_TRUE(Ended) << C.Text << " " << C.Old;
+  }
+  EXPECT_TRUE(LogLines().empty());
 }
 
-TEST(ReplaceAllStrTest, LongChainsOfShorteningReplacementsFinish) {
+TEST_F(ReplaceAllStrTest, ChainsThatWouldNotEndReplaceEachOccurrenceOnceAndSaySo) {
+  struct Case { const char* Text; const char* Old; const char* New; const char* Result; };
+  const Case Cases[] = {
+      {"aa", "a", "ba", "baba"},         // the replacement holds the part
+      {"aab", "ab", "bbaa", "abbaa"},    // each replacement feeds the next, ever longer
+  };
+  for (const Case& C : Cases) {
+    bool Ended = true;
+    EXPECT_EQ(ReplaceAllStr(C.Text, C.Old, C.New, false, &Ended), C.Result) << C.Text;
+    EXPECT_FALSE(Ended) << C.Text;
+  }
+  EXPECT_THAT(LogLines(),
+              ElementsAre("ReplaceAllStr: replacing 'a' by 'ba' did not end within its bound; every "
+                          "original occurrence was replaced once instead",
+                          "ReplaceAllStr: replacing 'ab' by 'bbaa' did not end within its bound; every "
+                          "original occurrence was replaced once instead"));
+}
+
+TEST_F(ReplaceAllStrTest, LongChainsOfShorteningReplacementsFinish) {
   const std::string Text = "a" + std::string(100000, 'b');
   EXPECT_EQ(ReplaceAllStr(Text, "ab", "a", false), "a");
 }
@@ -156,8 +207,11 @@ TEST(YmdTexts, IsValidYmdReadsOnlyTheFirstEightCharacters) {
       {"", true},          {"20240305", true},     {"17530101", true},  {"99991231", true},
       {"17521231", false}, {"20240230", false},    {"2024030", false},  {"abcdefgh", false},
       {"20240305xyz", true},
+      {"18991230", true},  // real although its date value is 0
   };
   for (const Case& C : Cases) EXPECT_EQ(IsValidYmd(C.Text), C.Valid) << C.Text;
+  // Whatever a day's shift gives is a valid date again.
+  EXPECT_TRUE(IsValidYmd(ShiftYmd("18991231", "D", -1)));
 }
 
 TEST(YmdTexts, ShiftYmdMovesByDaysMonthsAndYears) {

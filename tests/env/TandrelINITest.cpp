@@ -148,8 +148,10 @@ TEST_F(Configuration, ClientReadsEveryKey) {
   WriteIni("TandrelC.ini",
            "[Client Components]\nLangType=CHT\n[ProductVersion]\nVersion=9.0.0.0\n"
            "[UserDefine]\nCreateGifBeforeSendEF=N\n"
-           "[TaskMessageCenter Setting]\nAutoCheckNewMsg=0\nCheckInterval=5\nPopupMsg=0\nLoginCheck=1\n");
+           "[TaskMessageCenter Setting]\nAutoCheckNewMsg=0\nCheckInterval=5\nPopupMsg=0\nLoginCheck=1\n"
+           "[Server Information]\nServerKey=s3cret\n");
   const TTandrelIniC Client;
+  EXPECT_EQ(Client.ServerKey, "s3cret");
   EXPECT_EQ(Client.LangType, "CHT");
   EXPECT_EQ(Client.Version, "9.0.0.0");
   EXPECT_EQ(Client.CreateGifBeforeSendEF, "N");
@@ -215,18 +217,19 @@ TEST_F(Configuration, SupportCallBackTakesOnlyItsTruthyTexts) {
 TEST_F(Configuration, WorkLibraryFoldersResolveAgainstTheInstallation) {
   Register();
   WriteIni("TandrelC.ini",
-           "[WorkDLLPath]\na=Lib\nb=\\Lib2\nc=D:\\Lib3\nd=/opt/jobs\ne=\\\\srv\\share\\pkg\\\nf=Sub\\Dir\\\n");
-  WriteIni("TandrelS.ini", "[WorkDLLPath]\nfirst=Srv\n");
+           "[WorkDLLPath]\na=Lib\nb=\\Lib2\nc=D:\\Lib3\nd=/opt/jobs\ne=\\\\srv\\share\\pkg\\\nf=Sub\\Dir\\\n"
+           "g=\nh=\\\n");
+  WriteIni("TandrelS.ini", "[WorkDLLPath]\nfirst=Srv\nempty=\n");
   const std::string Base = Install.Path();
   const TTandrelIniC Client;
   EXPECT_THAT(Lines(*Client.WorkDLLPaths),
               ElementsAre(Base + "Lib/", Base + "Lib2/", "D:/Lib3/", "/opt/jobs/", "//srv/share/pkg/",
-                          Base + "Sub/Dir/"));
+                          Base + "Sub/Dir/", Base, Base));  // empty and "\" name the installation
   const TTandrelIniS Server;
   TStringList List;
   List.Add("stale");
   Server.GetWorkDLLPaths(&List);
-  EXPECT_THAT(Lines(List), ElementsAre(Base + "Srv/"));
+  EXPECT_THAT(Lines(List), ElementsAre(Base + "Srv/", Base));
   WriteIni("TandrelS.ini", "");
   TTandrelIniS().GetWorkDLLPaths(&List);
   EXPECT_THAT(Lines(List), ElementsAre(Base + "S_PKG/"));

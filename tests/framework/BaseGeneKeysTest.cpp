@@ -250,6 +250,16 @@ TEST_F(BaseGeneKeysTest, CheckOnlyCommandsCheckTheNamedControls) {
   EXPECT_EQ(THeadlessDriver::Dialogs()[0].Type, mtWarning);
   // A control without a text, a state or lines does not take values.
   EXPECT_FALSE(Form->CheckHostControls(Entries({"Panel1"})));
+
+  // No entry at all: none fails, so the check passes without a word.
+  THeadlessDriver::Headless().Dialogs.clear();
+  Form->Log.clear();
+  Form->PendingMessages = "stale";
+  Form->ExecuteHostCommand(HostCommand(1, true, Entries({})));
+  EXPECT_TRUE(Form->HostRunRequested);
+  EXPECT_EQ(Form->Log, (std::vector<std::string>{"ok"}));
+  EXPECT_TRUE(THeadlessDriver::Dialogs().empty());
+  EXPECT_EQ(Form->PendingMessages, "");
 }
 
 }  // namespace

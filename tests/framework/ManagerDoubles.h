@@ -29,6 +29,27 @@ struct TDoubleState {
   bool ProductIDFails = false;
   bool GetMessageFails = false;
   bool ManagerFreed = false;
+
+  // Records the validator finds, by table and first key ("ADMMB QVXB27").
+  std::map<std::string, Variant> Records;
+  // Validator calls: "CheckValue ADMMB 01 DB01 QVXB27"; and the properties set.
+  std::vector<std::string> ValidatorCalls;
+  Variant ValidatorProductID;
+  Variant ValidatorBaseLimited;
+  bool NoValidator = false;
+  bool ValidatorFails = false;
+  // The lookup window's and the counter's calls raise.
+  bool LookupFails = false;
+  bool CounterFails = false;
+  // What LookupWindow.ShowInputDay answers, and its requests.
+  std::string PickedDay;
+  std::vector<Variant> DayRequests;
+  // What LookupWindow.F2GetData answers, and its requests.
+  Variant F2Answer;
+  std::vector<Variant> F2Requests;
+  // Counter.GetCounter: its value and the [name, keys, context] it was asked.
+  Variant CounterValue;
+  std::vector<Variant> CounterRequests;
 };
 using TDoubleStatePtr = std::shared_ptr<TDoubleState>;
 
@@ -45,6 +66,37 @@ class TFakeCounter : public TAutoObject {
       }
       return Info;
     });
+    RegisterMethod("GetCounter", [S](TDispArgs& A) {
+      S->CounterRequests.push_back(VarArrayOf({Arg(A, 0), Arg(A, 1), Arg(A, 2)}));
+      if (S->CounterFails) throw Exception("counter table locked");
+      return S->CounterValue;
+    });
+  }
+};
+
+// Looks the first key up in its table; QueryData answers as CheckValue does.
+class TFakeValidator : public TAutoObject {
+ public:
+  explicit TFakeValidator(TDoubleStatePtr S) : TAutoObject("Fake.Validator") {
+    for (const char* Name : {"CheckValue", "QueryData"})
+      RegisterMethod(Name, [S, Name](TDispArgs& A) {
+        const Variant Keys = Arg(A, 3);
+        const std::string Key =
+            VarIsArray(Keys) ? Keys.GetElement(VarArrayLowBound(Keys, 1)).AsString() : Keys.AsString();
+        S->ValidatorCalls.push_back(std::string(Name) + " " + Arg(A, 0).AsString() + " " + Arg(A, 1).AsString() + " " +
+                                    Arg(A, 2).AsString() + " " + Key);
+        if (S->ValidatorFails) throw Exception("validator lost its connection");
+        const auto Found = S->Records.find(Arg(A, 0).AsString() + " " + Key);
+        if (Found == S->Records.end()) return Variant(false);
+        Arg(A, 4) = Found->second;
+        return Variant(true);
+      });
+    RegisterProperty(
+        "ProductID", [S](TDispArgs&) { return S->ValidatorProductID; },
+        [S](TDispArgs&, const Variant& V) { S->ValidatorProductID = V; });
+    RegisterProperty(
+        "BaseLimited", [S](TDispArgs&) { return S->ValidatorBaseLimited; },
+        [S](TDispArgs&, const Variant& V) { S->ValidatorBaseLimited = V; });
   }
 };
 
@@ -54,6 +106,16 @@ class TFakeLookupWindow : public TAutoObject {
     RegisterMethod("GetPhrase", [S](TDispArgs& A) {
       S->Calls.push_back("GetPhrase " + Arg(A, 0).AsString() + " " + Arg(A, 1).AsString());
       return Variant(S->Phrase);
+    });
+    RegisterMethod("ShowInputDay", [S](TDispArgs& A) {
+      S->DayRequests.push_back(Arg(A, 0));
+      if (S->LookupFails) throw Exception("calendar unavailable");
+      return Variant(S->PickedDay);
+    });
+    RegisterMethod("F2GetData", [S](TDispArgs& A) {
+      S->F2Requests.push_back(Arg(A, 0));
+      if (S->LookupFails) throw Exception("lookup window unavailable");
+      return S->F2Answer;
     });
   }
 };
@@ -68,7 +130,8 @@ class TFakeManager : public TAutoObject {
     });
     RegisterMethod("Com_Validator", [S](TDispArgs&) {
       S->Calls.push_back("Com_Validator");
-      return CreateAutoObject<TAutoObject>("Fake.Validator");
+      if (S->NoValidator) throw Exception("no validator object");
+      return CreateAutoObject<TFakeValidator>(S);
     });
     RegisterMethod("Com_F2Window", [S](TDispArgs&) {
       S->Calls.push_back("Com_F2Window");

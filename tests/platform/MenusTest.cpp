@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/HeadlessWidgetSet.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Menus.h"
 #include "tests/platform/ButtonsSampleForm.h"
 #include "tests/platform/UiTestForms.h"
@@ -139,5 +140,57 @@ TEST(ContextMenuTest, ARightClickPopsUpTheControlsMenuWhereTheMouseIs) {
   Menu->SetAutoPopup(false);
   THeadlessDriver::MouseUp(Panel, mbRight, 5, 6);
   EXPECT_EQ(THeadlessDriver::Popups().size(), 1u);
+  Form->Free();
+}
+
+// What OnContextPopup was told; Handle is its answer.
+struct TContextLog {
+  Strings Log;
+  bool Handle = false;
+  void Asked(TObject* Sender, TPoint MousePos, bool& Handled) {
+    Log.push_back(static_cast<TComponent*>(Sender)->Name() + " " + std::to_string(MousePos.X) + "," +
+                  std::to_string(MousePos.Y));
+    Handled = Handle;
+  }
+};
+
+TEST(ContextMenuTest, OnContextPopupHearsTheRightClickAndTheMenuKeysFirst) {
+  THeadlessDriver::Reset();
+  auto* Form = CreateForm<TForm>(nullptr);
+  Form->SetBounds(100, 50, 300, 200);
+  auto* Edit = new TUiTestEdit(Form);
+  Edit->SetName("edNote");
+  Edit->SetParent(Form);
+  Edit->SetBounds(10, 20, 100, 21);
+  auto* Menu = new TPopupMenu(Form);
+  Edit->SetPopupMenu(Menu);
+  TContextLog Context;
+  Edit->OnContextPopup = TContextPopupEvent::Of<&TContextLog::Asked>(&Context);
+  Form->Show();
+  Edit->SetFocus();
+
+  THeadlessDriver::MouseDown(Edit, mbRight, 5, 6);
+  THeadlessDriver::MouseUp(Edit, mbRight, 5, 6);
+  // The keyboard names no point; the menu opens at the control's corner.
+  THeadlessDriver::PressKey(VK_APPS);
+  THeadlessDriver::PressKey(VK_F10, {ssShift});
+  THeadlessDriver::PressKey(VK_F10);  // F10 alone asks for no menu
+  EXPECT_EQ(Context.Log, (Strings{"edNote 5,6", "edNote -1,-1", "edNote -1,-1"}));
+  std::vector<TPoint> Shown;
+  for (const TRecordedPopup& Popup : THeadlessDriver::Popups()) Shown.push_back({Popup.X, Popup.Y});
+  const TPoint Corner = Edit->ClientToScreen({0, 0});
+  EXPECT_EQ(Shown, (std::vector<TPoint>{Edit->ClientToScreen({5, 6}), Corner, Corner}));
+  EXPECT_TRUE(Edit->Typed.empty());
+
+  // A handled request keeps the menu closed; without a menu the event still runs.
+  Context.Handle = true;
+  THeadlessDriver::MouseUp(Edit, mbRight, 1, 2);
+  THeadlessDriver::PressKey(VK_APPS);
+  Context.Handle = false;
+  Edit->SetPopupMenu(nullptr);
+  THeadlessDriver::MouseUp(Edit, mbRight, 3, 4);
+  EXPECT_EQ(THeadlessDriver::Popups().size(), 3u);
+  EXPECT_EQ(Context.Log, (Strings{"edNote 5,6", "edNote -1,-1", "edNote -1,-1", "edNote 1,2", "edNote -1,-1",
+                                  "edNote 3,4"}));
   Form->Free();
 }

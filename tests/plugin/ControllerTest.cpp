@@ -79,6 +79,7 @@ TEST_F(TPluginHost, LifeCycleNotifiesInOrderWithResultsSetBefore304) {
 }
 
 TEST_F(TPluginHost, JobInfoOfTheOpenForm) {
+  ManagerState->Records["ADMMB PLGT01"] = VarArrayOf({Variant("Plug-in test job")});
   TDLLBaseController* C = Open();
   ASSERT_EQ(C->OpenJob(HostParams()), 0);
   Variant Info;
@@ -90,6 +91,7 @@ TEST_F(TPluginHost, JobInfoOfTheOpenForm) {
   EXPECT_EQ(Info.GetElement(1).AsString(), "C01");
   EXPECT_EQ(Info.GetElement(2).AsString(), "PLGT01") << "from the module file PLGT01C";
   EXPECT_FALSE(Info.GetElement(3).AsString().empty());
+  EXPECT_EQ(Info.GetElement(3).AsString(), "Plug-in test job") << "the name the program is registered under";
 }
 
 TEST_F(TPluginHost, SecondOpenJobOnALiveFormIsRefusedAndHooksStayOnce) {

@@ -1,0 +1,46 @@
+#include "suite/manager/ManagerSession.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/SysUtils.h"
+#include "platform/data/ADODB.h"
+#include "platform/data/DbEngine.h"
+#include "suite/db/SuiteDatabase.h"
+
+namespace {
+
+bool IsCodePage(const std::string& Text) { return Text == "936" || Text == "950" || Text == "437"; }
+
+}  // namespace
+
+TManagerSession::TManagerSession(const TManagerOptions& Options)
+    : Options_(Options), Db_(OpenSuiteDatabase(Options.ConnectionString, TOpenMode::Existing)) {
+  UICodePage_ = Options.UICodePage;
+  if (!Options.UserCode.empty()) {
+    const TDbResult User = RunSql(*Db_, "SELECT MA005, MA006 FROM ORVMA WHERE MA001 = :U", {{"U", Options.UserCode}});
+    if (User.Rows.empty() || VarToStr(User.Rows[0][1]) != "Y")
+      throw Exception("The user '" + Options.UserCode + "' is not a user of this suite");
+    if (UICodePage_.empty()) UICodePage_ = Trim(VarToStr(User.Rows[0][0]));
+  }
+  if (!IsCodePage(UICodePage_)) UICodePage_ = "936";
+}
+
+TManagerSession::~TManagerSession() = default;
+
+std::string TManagerSession::MessageText(const std::string& Kind, const std::string& Number) {
+  const TDbResult Found = RunSql(*Db_,
+                                 "SELECT MG003, MG004 FROM ADMMG WHERE MG001 = :K AND MG002 = :N AND "
+                                 "(MG003 = :CP OR MG003 = '936')",
+                                 {{"K", Kind}, {"N", Number}, {"CP", UICodePage_}});
+  std::string Fallback;
+  for (const auto& Row : Found.Rows) {
+    if (VarToStr(Row[0]) == UICodePage_) return VarToStr(Row[1]);
+    Fallback = VarToStr(Row[1]);
+  }
+  if (!Fallback.empty()) return Fallback;
+  return "Message " + Kind + " " + Number + " is not defined";
+}
+
+std::string TextArg(const Variant& Value, const char* What) {
+  if (!VarIsStr(Value)) throw Exception(std::string(What) + " must be a text");
+  return VarToStr(Value);
+}
