@@ -1,6 +1,7 @@
 #include "env/KestruneU.h"
 
 #include <cxxabi.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -12,25 +13,39 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/core/SysUtils.h"
+#include "platform/os/PrivateFiles.h"
+
+namespace {
+
+// Everyone may write to the temporary folder: the logs go to the user's own
+// folder there.
+std::string PrivateTempFolder(const std::string& Temp) {
+  return PrivateFolder(Temp, "tandrel-" + std::to_string(::geteuid()));
+}
+
+}  // namespace
 
 std::string GetKestruneHome() {
   try {
     const std::string Folder = RegisteredTandrelFolder();
     if (!Folder.empty()) return Folder;
     const std::string Temp = GetTempDirectory();
-    if (!Temp.empty()) return Temp;
+    if (!Temp.empty()) return PrivateTempFolder(Temp);
   } catch (...) {
     // Falls back below, whatever went wrong.
   }
-  return "/tmp";
+  return PrivateTempFolder("/tmp");
 }
 
 bool WriteKestruneLog(const std::string& Text) {
   try {
+    const std::string Home = GetKestruneHome();
+    // No folder could be made safe: the line is skipped.
+    if (Home.empty()) return false;
     const TDateTime Stamp = Now();
     const std::string FileName = "Alert_Kestrune_" + FormatDateTime("yyyymmdd", Stamp) + ".log";
     const std::string Line = "[" + FormatDateTime("ddddd tt", Stamp) + "] " + Text;
-    return AppendLogLine(GetKestruneHome(), FileName, Line);
+    return AppendLogLine(Home, FileName, Line);
   } catch (...) {
     return false;
   }

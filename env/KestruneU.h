@@ -7,7 +7,9 @@
 // written to it, and the scrambler of the database passwords in TandrelS.ini.
 
 // The client folder from the registry, else the server folder, else the
-// temporary folder; "/tmp" when none can be found.
+// user's own folder "tandrel-<uid>/" in the temporary folder (or in "/tmp"
+// when none can be found), made owner-only; '' when that folder cannot be
+// made safe (another's, or a link).
 std::string GetKestruneHome();
 
 // Appends "[<short date> <long time>] Text" to today's component log under

@@ -12,6 +12,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/os/DynLib.h"
 #include "platform/os/FileUtils.h"
+#include "platform/os/PrivateFiles.h"
 #include "platform/os/Registry.h"
 
 // --- separated fields ------------------------------------------------------
@@ -448,12 +449,8 @@ bool AppendLogLine(const std::string& BaseFolder, const std::string& FileName,
     if (FileName.empty() || FileName.find_first_of("/\\") != std::string::npos) return false;
     const std::string Folder = IncludeTrailingPathDelimiter(BaseFolder) + "Log";
     if (!ForceDirectories(Folder)) return false;
-    std::FILE* File = std::fopen((Folder + PathDelim + FileName).c_str(), "ab");
-    if (File == nullptr) return false;
-    const std::string Bytes = Line + "\r\n";
-    const bool Written = std::fwrite(Bytes.data(), 1, Bytes.size(), File) == Bytes.size();
-    const bool Closed = std::fclose(File) == 0;
-    return Written && Closed;
+    // Never through a link someone planted at the log's name.
+    return AppendToFileSafely(Folder + PathDelim + FileName, Line + "\r\n");
   } catch (...) {
     return false;
   }

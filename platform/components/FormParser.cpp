@@ -136,6 +136,10 @@ class TLexer {
   int Line_ = 1;
 };
 
+// Objects, lists and collections inside each other: real forms nest a few
+// levels; a text nested thousands deep would exhaust the stack.
+constexpr int MaxNesting = 256;
+
 class TParser {
  public:
   TParser(const std::string& Text, const std::string& Source) : Lexer_(Text, Source) { Advance(); }
@@ -148,6 +152,21 @@ class TParser {
 
  private:
   void Advance() { Token_ = Lexer_.Next(); }
+
+  // One level deeper for as long as it lives.
+  class TNesting {
+   public:
+    explicit TNesting(TParser& P) : P_(P) {
+      if (++P_.Depth_ > MaxNesting)
+        P_.Lexer_.Fail(P_.Token_.Line, "nesting deeper than " + std::to_string(MaxNesting) + " levels");
+    }
+    ~TNesting() { --P_.Depth_; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    TParser& P_;
+  };
 
   bool IsSymbol(const char* S) const { return Token_.Kind == TToken::tkSymbol && Token_.Text == S; }
   bool IsKeyword(const char* S) const { return Token_.Kind == TToken::tkIdent && SameText(Token_.Text, S); }
@@ -180,6 +199,7 @@ class TParser {
   }
 
   TFormObject ParseObject() {
+    const TNesting Level(*this);
     TFormObject Object;
     Object.Line = Token_.Line;
     if (IsKeyword("inline")) Lexer_.Fail(Token_.Line, "inline components are not supported");
@@ -293,6 +313,7 @@ class TParser {
   }
 
   TFormValue ParseList(TFormValue& Value) {
+    const TNesting Level(*this);
     Value.Kind = TFormValue::vkList;
     Advance();
     while (!IsSymbol(")")) {
@@ -304,6 +325,7 @@ class TParser {
   }
 
   TFormValue ParseCollection(TFormValue& Value) {
+    const TNesting Level(*this);
     Value.Kind = TFormValue::vkCollection;
     Advance();
     while (!IsSymbol(">")) {
@@ -325,6 +347,7 @@ class TParser {
 
   TLexer Lexer_;
   TToken Token_;
+  int Depth_ = 0;
 };
 
 }  // namespace

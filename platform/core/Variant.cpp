@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <ostream>
 
 #include "platform/core/DateUtils.h"
@@ -336,12 +337,14 @@ Variant& Variant::ElementRef(int I, int J) {
   return B.Items[OffsetOf(B, Idx, 2)];
 }
 
-Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType) {
+namespace {
+
+// An array body with Bounds' shape and no items yet.
+Variant::TArrayBody* NewArrayBody(const std::vector<int>& Bounds, TVarType ElementType, size_t& Total) {
   if (Bounds.empty() || Bounds.size() % 2 != 0 || Bounds.size() / 2 > 64) CreateError();
-  const Variant Zero = ZeroOf(ElementType);
   auto* B = new Variant::TArrayBody;
   B->ElementType = ElementType;
-  size_t Total = 1;
+  Total = 1;
   for (size_t K = 0; K < Bounds.size(); K += 2) {
     const int64_t N = static_cast<int64_t>(Bounds[K + 1]) - Bounds[K] + 1;
     if (N < 0 || N > 100000000 || static_cast<double>(Total) * static_cast<double>(N) > 1e8) {
@@ -352,6 +355,15 @@ Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType) {
     B->Count.push_back(static_cast<int>(N));
     Total *= static_cast<size_t>(N);
   }
+  return B;
+}
+
+}  // namespace
+
+Variant VarArrayCreate(const std::vector<int>& Bounds, TVarType ElementType) {
+  const Variant Zero = ZeroOf(ElementType);
+  size_t Total = 0;
+  auto* B = NewArrayBody(Bounds, ElementType, Total);
   B->Items.assign(Total, Zero);
   return Access::MakeArray(B);
 }
@@ -459,14 +471,16 @@ Variant VarFromScalarBits(TVarType Type, uint64_t Bits) {
 const std::vector<Variant>& VarArrayItems(const Variant& V) { return Access::Array(V).Items; }
 
 Variant VarArrayFromItems(const std::vector<int>& Bounds, TVarType ElementType, std::vector<Variant> Items) {
-  Variant V = VarArrayCreate(Bounds, ElementType);
-  auto& B = Access::MutableArray(V);
-  if (Items.size() != B.Items.size()) CreateError();
+  ZeroOf(ElementType);  // refuses element types an array cannot have
+  size_t Total = 0;
+  // The items move into the body: the array is never held twice.
+  std::unique_ptr<Variant::TArrayBody> B(NewArrayBody(Bounds, ElementType, Total));
+  if (Items.size() != Total) CreateError();
   if (ElementType != varVariant)
     for (const Variant& Item : Items)
       if (Item.VType() != ElementType) CreateError();
-  B.Items = std::move(Items);
-  return V;
+  B->Items = std::move(Items);
+  return Access::MakeArray(B.release());
 }
 
 // --- makers -------------------------------------------------------------------------

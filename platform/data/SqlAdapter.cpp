@@ -23,23 +23,67 @@ const TTypeMapping TypeMappings[] = {
     {"TINYINT", "SMALLINT", "SMALLINT"}, {"BIT", "INTEGER", "BOOLEAN"},
 };
 
+// Rewritten calls inside rewritten calls; each level is a level of recursion.
+constexpr int MaxCallNesting = 200;
+
+// Each token is looked at a bounded number of times: parentheses are paired
+// once up front, scans skip over inner groups, and the text is written into
+// one string, never copied level by level.
 class TSqlRewriter {
  public:
-  TSqlRewriter(const std::string& Sql, TSqlDialect Dialect) : Tokens_(TokenizeSql(Sql)), Dialect_(Dialect) {}
+  TSqlRewriter(const std::string& Sql, TSqlDialect Dialect) : Tokens_(TokenizeSql(Sql)), Dialect_(Dialect) {
+    PairParentheses();
+  }
 
   TAdaptedSql Run() {
-    Result_.Text = Emit(0, Tokens_.size() - 1);
+    Emit(0, Tokens_.size() - 1, Result_.Text);
     Result_.Text += Tokens_.back().Leading;
     return std::move(Result_);
   }
 
  private:
-  // The text of tokens [Begin, End), rewritten.
-  std::string Emit(size_t Begin, size_t End) {
-    std::string Out;
+  static constexpr size_t NoMatch = static_cast<size_t>(-1);
+
+  // The text of tokens [Begin, End), rewritten, appended to Out.
+  void Emit(size_t Begin, size_t End, std::string& Out) {
     for (size_t I = Begin; I < End;) I = EmitAt(I, End, Out);
-    return Out;
   }
+
+  // The same without the blanks before the first token.
+  void EmitTrimmed(size_t Begin, size_t End, std::string& Out) {
+    if (Begin >= End) return;
+    const std::string Leading = Tokens_[Begin].Leading;
+    Tokens_[Begin].Leading = TrimLeft(Leading);
+    Emit(Begin, End, Out);
+    Tokens_[Begin].Leading = Leading;
+  }
+
+  void PairParentheses() {
+    Match_.assign(Tokens_.size(), NoMatch);
+    std::vector<size_t> Open;
+    for (size_t I = 0; I < Tokens_.size(); ++I) {
+      if (Tokens_[I].IsSymbol("(")) Open.push_back(I);
+      if (Tokens_[I].IsSymbol(")") && !Open.empty()) {
+        Match_[Open.back()] = I;
+        Open.pop_back();
+      }
+    }
+  }
+
+  // One rewritten call deeper for as long as it lives.
+  class TNesting {
+   public:
+    TNesting(TSqlRewriter& R, const TSqlToken& At) : R_(R) {
+      if (++R_.Depth_ > MaxCallNesting)
+        R_.Fail("is nested deeper than " + IntToStr(MaxCallNesting) + " calls", At);
+    }
+    ~TNesting() { --R_.Depth_; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    TSqlRewriter& R_;
+  };
 
   // Emits the construct starting at token I; returns the index after it.
   size_t EmitAt(size_t I, size_t End, std::string& Out) {
@@ -76,23 +120,18 @@ class TSqlRewriter {
 
   // The index of the ")" matching the "(" at Open.
   size_t MatchingParen(size_t Open, size_t End) const {
-    int Depth = 0;
-    for (size_t I = Open; I < End; ++I) {
-      if (Tokens_[I].IsSymbol("(")) ++Depth;
-      if (Tokens_[I].IsSymbol(")") && --Depth == 0) return I;
-    }
-    Fail("has no closing parenthesis", Tokens_[Open - 1]);
+    if (Match_[Open] == NoMatch || Match_[Open] >= End) Fail("has no closing parenthesis", Tokens_[Open - 1]);
+    return Match_[Open];
   }
 
-  // Indices of the tokens in (Open, Close) at depth 0 that satisfy Test.
+  // Indices of the tokens in (Open, Close) outside inner parentheses that
+  // satisfy Test.
   template <class Pred>
   std::vector<size_t> TopLevel(size_t Open, size_t Close, Pred Test) const {
     std::vector<size_t> Found;
-    int Depth = 0;
     for (size_t I = Open + 1; I < Close; ++I) {
-      if (Tokens_[I].IsSymbol("(")) ++Depth;
-      if (Tokens_[I].IsSymbol(")")) --Depth;
-      if (Depth == 0 && Test(Tokens_[I])) Found.push_back(I);
+      if (Test(Tokens_[I])) Found.push_back(I);
+      if (Tokens_[I].IsSymbol("(") && Match_[I] != NoMatch && Match_[I] < Close) I = Match_[I];
     }
     return Found;
   }
@@ -107,24 +146,28 @@ class TSqlRewriter {
   }
 
   size_t EmitConvert(size_t I, size_t End, std::string& Out) {
+    const TNesting Level(*this, Tokens_[I]);
     const size_t Open = I + 1;
     const size_t Close = MatchingParen(Open, End);
     const auto Commas = TopLevel(Open, Close, [](const TSqlToken& T) { return T.IsSymbol(","); });
     if (Commas.size() > 1) Fail("with a style argument is not supported", Tokens_[I]);
     if (Commas.size() != 1 || Commas[0] == Open + 1 || Commas[0] + 1 == Close)
       Fail("needs a type and an expression", Tokens_[I]);
-    Out += Tokens_[I].Leading + "CAST(" + Trim(Emit(Commas[0] + 1, Close)) + " AS " +
-           TypeText(Open + 1, Commas[0]) + ")";
+    Out += Tokens_[I].Leading + "CAST(";
+    EmitTrimmed(Commas[0] + 1, Close, Out);
+    Out += " AS " + TypeText(Open + 1, Commas[0]) + ")";
     return Close + 1;
   }
 
   size_t EmitCast(size_t I, size_t End, std::string& Out) {
+    const TNesting Level(*this, Tokens_[I]);
     const size_t Open = I + 1;
     const size_t Close = MatchingParen(Open, End);
     const auto As = TopLevel(Open, Close, [](const TSqlToken& T) { return T.IsWord("AS"); });
     if (As.size() != 1 || As[0] == Open + 1 || As[0] + 1 == Close) Fail("needs an expression AS a type", Tokens_[I]);
-    Out += Tokens_[I].Leading + Tokens_[I].Text + Tokens_[Open].Leading + "(" + Emit(Open + 1, As[0]) +
-           Tokens_[As[0]].Leading + Tokens_[As[0]].Text + " " + TypeText(As[0] + 1, Close) + ")";
+    Out += Tokens_[I].Leading + Tokens_[I].Text + Tokens_[Open].Leading + "(";
+    Emit(Open + 1, As[0], Out);
+    Out += Tokens_[As[0]].Leading + Tokens_[As[0]].Text + " " + TypeText(As[0] + 1, Close) + ")";
     return Close + 1;
   }
 
@@ -163,8 +206,10 @@ class TSqlRewriter {
   }
 
   std::vector<TSqlToken> Tokens_;
+  std::vector<size_t> Match_;  // per "(": its ")", or NoMatch
   TSqlDialect Dialect_;
   TAdaptedSql Result_;
+  int Depth_ = 0;
 };
 
 }  // namespace

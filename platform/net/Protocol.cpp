@@ -15,8 +15,8 @@ TWireWriter Begin(TMessageKind Kind) {
 }
 
 // A reader placed after the kind byte, which must be Kind.
-TWireReader Open(const std::string& Body, TMessageKind Kind) {
-  TWireReader R(Body);
+TWireReader Open(std::string_view Body, TMessageKind Kind, TMemoryHold* Hold = nullptr) {
+  TWireReader R(Body, Hold);
   if (R.ReadU8() != static_cast<uint8_t>(Kind))
     throw EProtocolError("a message of kind " + std::to_string(static_cast<int>(MessageKindOf(Body))) +
                          " where kind " + std::to_string(static_cast<int>(Kind)) + " was expected");
@@ -32,8 +32,14 @@ std::string ReadName(TWireReader& R, const char* What) {
 
 }  // namespace
 
-TMessageKind MessageKindOf(const std::string& Body) {
+TMessageKind MessageKindOf(std::string_view Body) {
   return Body.empty() ? TMessageKind{} : static_cast<TMessageKind>(static_cast<uint8_t>(Body[0]));
+}
+
+uint32_t CallIdOf(std::string_view Body) {
+  if (Body.size() < 5 || MessageKindOf(Body) != TMessageKind::Call) return 0;
+  TWireReader R(Body.substr(1, 4));
+  return R.ReadU32();
 }
 
 std::string EncodeHello(const THelloMessage& M) {
@@ -44,11 +50,14 @@ std::string EncodeHello(const THelloMessage& M) {
   return W.Bytes();
 }
 
-std::string EncodeWelcome() {
+std::string EncodeWelcome(const TWelcomeMessage& M) {
   TWireWriter W = Begin(TMessageKind::Welcome);
-  W.WriteU16(ProtocolVersion);
+  W.WriteU16(M.Version);
+  W.WriteU32(M.KeepAliveMilliseconds);
   return W.Bytes();
 }
+
+std::string EncodeKeepAlive() { return Begin(TMessageKind::KeepAlive).Bytes(); }
 
 std::string EncodeRefused(const std::string& Reason) {
   TWireWriter W = Begin(TMessageKind::Refused);
@@ -118,14 +127,14 @@ std::string EncodeProof(const TProofMessage& M) {
   return W.Bytes();
 }
 
-std::string DecodeChallenge(const std::string& Body) {
+std::string DecodeChallenge(std::string_view Body) {
   TWireReader R = Open(Body, TMessageKind::Challenge);
   std::string Nonce = ReadBytes(R, NonceSize);
   R.ExpectEnd();
   return Nonce;
 }
 
-TProofMessage DecodeProof(const std::string& Body) {
+TProofMessage DecodeProof(std::string_view Body) {
   TWireReader R = Open(Body, TMessageKind::Proof);
   TProofMessage M;
   M.ClientNonce = ReadBytes(R, NonceSize);
@@ -134,7 +143,7 @@ TProofMessage DecodeProof(const std::string& Body) {
   return M;
 }
 
-THelloMessage DecodeHello(const std::string& Body) {
+THelloMessage DecodeHello(std::string_view Body) {
   TWireReader R = Open(Body, TMessageKind::Hello);
   for (char C : Magic)
     if (R.ReadU8() != static_cast<uint8_t>(C)) throw EProtocolError("the hello lacks the protocol's mark");
@@ -147,22 +156,28 @@ THelloMessage DecodeHello(const std::string& Body) {
   return M;
 }
 
-uint16_t DecodeWelcome(const std::string& Body) {
+TWelcomeMessage DecodeWelcome(std::string_view Body) {
   TWireReader R = Open(Body, TMessageKind::Welcome);
-  const uint16_t Version = R.ReadU16();
+  TWelcomeMessage M;
+  M.Version = R.ReadU16();
+  // Another version may say something else after it.
+  if (M.Version != ProtocolVersion) return M;
+  M.KeepAliveMilliseconds = R.ReadU32();
   R.ExpectEnd();
-  return Version;
+  return M;
 }
 
-std::string DecodeRefused(const std::string& Body) {
+void DecodeKeepAlive(std::string_view Body) { Open(Body, TMessageKind::KeepAlive).ExpectEnd(); }
+
+std::string DecodeRefused(std::string_view Body) {
   TWireReader R = Open(Body, TMessageKind::Refused);
   std::string Reason = R.ReadText();
   R.ExpectEnd();
   return Reason;
 }
 
-TCallMessage DecodeCall(const std::string& Body) {
-  TWireReader R = Open(Body, TMessageKind::Call);
+TCallMessage DecodeCall(std::string_view Body, TMemoryHold* Hold) {
+  TWireReader R = Open(Body, TMessageKind::Call, Hold);
   TCallMessage M;
   M.CallId = R.ReadU32();
   const uint8_t Kind = R.ReadU8();
@@ -172,6 +187,7 @@ TCallMessage DecodeCall(const std::string& Body) {
   M.Name = ReadName(R, "method name");
   // A flag byte and a variant tag at least.
   const uint32_t Count = R.ReadCount(3);
+  R.ChargeMemory(Count * sizeof(TDispArg));
   M.Args.reserve(Count);
   for (uint32_t K = 0; K < Count; ++K) {
     const uint8_t Flags = R.ReadU8();
@@ -182,13 +198,14 @@ TCallMessage DecodeCall(const std::string& Body) {
   return M;
 }
 
-TResultMessage DecodeResult(const std::string& Body) {
+TResultMessage DecodeResult(std::string_view Body) {
   TWireReader R = Open(Body, TMessageKind::Result);
   TResultMessage M;
   M.CallId = R.ReadU32();
   M.Result = R.ReadVariant();
   // An index and a variant tag at least.
   const uint32_t Count = R.ReadCount(6);
+  R.ChargeMemory(Count * sizeof(std::pair<uint32_t, Variant>));
   for (uint32_t K = 0; K < Count; ++K) {
     const uint32_t Index = R.ReadU32();
     M.RefValues.emplace_back(Index, R.ReadVariant());
@@ -197,7 +214,7 @@ TResultMessage DecodeResult(const std::string& Body) {
   return M;
 }
 
-TErrorMessage DecodeError(const std::string& Body) {
+TErrorMessage DecodeError(std::string_view Body) {
   TWireReader R = Open(Body, TMessageKind::Error);
   TErrorMessage M;
   M.CallId = R.ReadU32();

@@ -1,10 +1,14 @@
 #include "platform/net/SocketConnection.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Automation.h"
 #include "platform/core/SysUtils.h"
+#include "platform/net/FrameReader.h"
 #include "platform/net/ObjectBroker.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/ServerKey.h"
@@ -12,17 +16,22 @@
 #include "platform/rtti/Publish.h"
 
 // One open connection, shared by the component and the server object it
-// handed out, which may outlive it.
+// handed out, which may outlive it. While no call is in progress it tells
+// the server now and then that it is alive, as the server asked in its
+// welcome, so an idle session is not ended.
 struct TClientChannel {
-  std::mutex Mutex;
-  TSocketHandle Socket;
-  std::string Where;  // "address:port", for messages
-  int Timeout = 30000;
-  uint32_t LastCallId = 0;
+  TClientChannel(TSocketHandle S, std::string W, int T, uint32_t KeepAlive);
+  ~TClientChannel();
+  TClientChannel(const TClientChannel&) = delete;
+  TClientChannel& operator=(const TClientChannel&) = delete;
 
   void Close() {
-    std::lock_guard Lock(Mutex);
-    Socket.Close();
+    {
+      std::lock_guard Lock(Mutex);
+      Socket.Close();
+      Stopping = true;
+    }
+    Wake.notify_all();
   }
   bool IsOpen() {
     std::lock_guard Lock(Mutex);
@@ -33,10 +42,50 @@ struct TClientChannel {
  private:
   // Closes the connection and raises EOleError with Text.
   [[noreturn]] void Fail(const std::string& Text);
-  std::string AwaitReply(const std::string& Name, TDeadline Deadline);
-  void TakeResult(const std::string& Body, uint32_t CallId, TDispArgs& Args, Variant& Result);
-  [[noreturn]] void RaiseCalleeError(const std::string& Body, uint32_t CallId);
+  // The reply's body; valid until the next reply.
+  std::string_view AwaitReply(const std::string& Name, TDeadline Deadline);
+  void TakeResult(std::string_view Body, uint32_t CallId, TDispArgs& Args, Variant& Result);
+  [[noreturn]] void RaiseCalleeError(std::string_view Body, uint32_t CallId);
+  void KeepAlive();
+
+  std::mutex Mutex;
+  TSocketHandle Socket;
+  TFrameReader Reader;
+  std::string Where;  // "address:port", for messages
+  int Timeout = 30000;
+  uint32_t LastCallId = 0;
+  std::chrono::milliseconds KeepAliveEvery;
+  std::chrono::steady_clock::time_point LastSent = std::chrono::steady_clock::now();
+  bool Stopping = false;
+  std::condition_variable Wake;
+  std::thread KeepAliveThread;
 };
+
+TClientChannel::TClientChannel(TSocketHandle S, std::string W, int T, uint32_t KeepAliveMs)
+    : Socket(std::move(S)), Reader(Socket.Fd()), Where(std::move(W)), Timeout(T), KeepAliveEvery(KeepAliveMs) {
+  if (KeepAliveMs > 0) KeepAliveThread = std::thread([this] { KeepAlive(); });
+}
+
+TClientChannel::~TClientChannel() {
+  Close();
+  if (KeepAliveThread.joinable()) KeepAliveThread.join();
+}
+
+void TClientChannel::KeepAlive() {
+  std::unique_lock Lock(Mutex);
+  while (!Stopping) {
+    // A call holds the lock while it waits for its answer: it speaks for itself.
+    if (Wake.wait_until(Lock, LastSent + KeepAliveEvery, [this] { return Stopping; })) return;
+    if (std::chrono::steady_clock::now() < LastSent + KeepAliveEvery) continue;
+    LastSent = std::chrono::steady_clock::now();
+    try {
+      if (Socket.IsOpen()) SendFrame(Socket.Fd(), EncodeKeepAlive(), DeadlineAfter(Timeout));
+    } catch (const Exception&) {
+      // The connection is lost; the next call says so.
+      Socket.Close();
+    }
+  }
+}
 
 void TClientChannel::Fail(const std::string& Text) {
   Socket.Close();
@@ -53,23 +102,23 @@ Variant TClientChannel::Call(const std::string& Name, TInvokeKind Kind, TDispArg
     throw EOleError("The call '" + Name + "' is too large to be sent (" + std::to_string(Frame.size()) +
                     " bytes, at most " + std::to_string(MaxFrameSize) + ")");
   const TDeadline Deadline = DeadlineAfter(Timeout);
+  LastSent = std::chrono::steady_clock::now();
   try {
     SendFrame(Socket.Fd(), Frame, Deadline);
   } catch (const Exception& E) {
     Fail("The connection to the server at " + Where + " was lost: " + E.Message());
   }
-  const std::string Reply = AwaitReply(Name, Deadline);
+  const std::string_view Reply = AwaitReply(Name, Deadline);
   if (MessageKindOf(Reply) == TMessageKind::Error) RaiseCalleeError(Reply, Message.CallId);
   Variant Result;
   TakeResult(Reply, Message.CallId, Args, Result);
   return Result;
 }
 
-std::string TClientChannel::AwaitReply(const std::string& Name, TDeadline Deadline) {
-  std::string Body;
+std::string_view TClientChannel::AwaitReply(const std::string& Name, TDeadline Deadline) {
   TReceiveResult Received;
   try {
-    Received = ReceiveFrame(Socket.Fd(), Body, Deadline, -1, Timeout);
+    Received = Reader.Receive(Deadline, -1, Timeout);
   } catch (const Exception& E) {
     Fail("The server at " + Where + " sent a bad reply (" + E.Message() + "); the connection was closed");
   }
@@ -77,10 +126,10 @@ std::string TClientChannel::AwaitReply(const std::string& Name, TDeadline Deadli
     Fail("The server at " + Where + " did not answer '" + Name + "' within " + std::to_string(Timeout) +
          " ms; the connection was closed");
   if (Received != TReceiveResult::Frame) Fail("The connection to the server at " + Where + " was lost");
-  return Body;
+  return Reader.Frame();
 }
 
-void TClientChannel::TakeResult(const std::string& Body, uint32_t CallId, TDispArgs& Args, Variant& Result) {
+void TClientChannel::TakeResult(std::string_view Body, uint32_t CallId, TDispArgs& Args, Variant& Result) {
   try {
     TResultMessage M = DecodeResult(Body);
     if (M.CallId != CallId) throw EProtocolError("the answer belongs to another call");
@@ -93,7 +142,7 @@ void TClientChannel::TakeResult(const std::string& Body, uint32_t CallId, TDispA
   }
 }
 
-void TClientChannel::RaiseCalleeError(const std::string& Body, uint32_t CallId) {
+void TClientChannel::RaiseCalleeError(std::string_view Body, uint32_t CallId) {
   TErrorMessage M;
   try {
     M = DecodeError(Body);
@@ -128,6 +177,7 @@ std::string Exchange(const TSocketHandle& Socket, const std::string& Where, cons
   TReceiveResult Received;
   try {
     SendFrame(Socket.Fd(), Body, Deadline);
+    // Nothing follows an answer before the next message: no read-ahead to lose.
     Received = ReceiveFrame(Socket.Fd(), Reply, Deadline, -1, Timeout);
   } catch (const Exception& E) {
     throw ESocketError("The server at " + Where + " broke off the connection: " + E.Message());
@@ -141,6 +191,7 @@ std::string Exchange(const TSocketHandle& Socket, const std::string& Where, cons
 std::shared_ptr<TClientChannel> Handshake(TSocketHandle Socket, const std::string& Where, const std::string& ServerName,
                                           const std::string& Key, int Timeout, TDeadline Deadline) {
   std::string Reply = Exchange(Socket, Where, EncodeHello({ProtocolVersion, ServerName}), Timeout, Deadline);
+  TWelcomeMessage Welcome;
   try {
     if (MessageKindOf(Reply) == TMessageKind::Challenge) {
       if (Key.empty())
@@ -153,17 +204,13 @@ std::shared_ptr<TClientChannel> Handshake(TSocketHandle Socket, const std::strin
     }
     if (MessageKindOf(Reply) == TMessageKind::Refused)
       throw ESocketError("The server at " + Where + " refused the connection: " + DecodeRefused(Reply));
-    const uint16_t Version = DecodeWelcome(Reply);
-    if (Version != ProtocolVersion)
-      throw ESocketError("The server at " + Where + " speaks protocol version " + std::to_string(Version));
+    Welcome = DecodeWelcome(Reply);
+    if (Welcome.Version != ProtocolVersion)
+      throw ESocketError("The server at " + Where + " speaks protocol version " + std::to_string(Welcome.Version));
   } catch (const EProtocolError& E) {
     throw ESocketError("The server at " + Where + " sent a bad answer: " + E.Message());
   }
-  auto Channel = std::make_shared<TClientChannel>();
-  Channel->Socket = std::move(Socket);
-  Channel->Where = Where;
-  Channel->Timeout = Timeout;
-  return Channel;
+  return std::make_shared<TClientChannel>(std::move(Socket), Where, Timeout, Welcome.KeepAliveMilliseconds);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/net/SocketDispatcher.h"
 
 #include <atomic>
+#include <cstdio>
 #include <iostream>
 #include <list>
 #include <map>
@@ -10,6 +11,8 @@
 
 #include "platform/core/Automation.h"
 #include "platform/core/SysUtils.h"
+#include "platform/net/FrameReader.h"
+#include "platform/net/MemoryBudget.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/ServerKey.h"
 #include "platform/net/SocketIO.h"
@@ -25,6 +28,34 @@ struct TConnection {
   std::thread Thread;
   std::atomic<bool> Done{false};
 };
+
+// What each connection keeps for itself, so a small call always goes through.
+constexpr size_t ConnectionReserve = 256 * 1024;
+// A text from the network is cut to this length in the log.
+constexpr size_t LoggedTextLimit = 200;
+
+// One line whatever it holds: control characters as \xNN.
+std::string EscapeLogLine(const std::string& Line) {
+  std::string Out;
+  Out.reserve(Line.size());
+  for (const char C : Line) {
+    const auto Byte = static_cast<unsigned char>(C);
+    if (Byte < 0x20 || Byte == 0x7F || C == '\\') {
+      char Code[5];
+      std::snprintf(Code, sizeof Code, "\\x%02X", Byte);
+      Out += Code;
+    } else {
+      Out += C;
+    }
+  }
+  return Out;
+}
+
+// A name a client sent, as the log shows it.
+std::string Quoted(const std::string& Text) {
+  if (Text.size() <= LoggedTextLimit) return "'" + Text + "'";
+  return "'" + Text.substr(0, LoggedTextLimit) + "'...";
+}
 
 // The reply to one call: its result and by-reference values, or the failure
 // the callee raised, with the class names the caller needs to raise it again.
@@ -58,6 +89,14 @@ std::string Execute(const Variant& Object, TCallMessage& Call) {
   return EncodeError(Error);
 }
 
+// The answer to a call the server has no memory for; the connection stays.
+std::string NoMemoryReply(uint32_t CallId, size_t FrameSize) {
+  return EncodeError({CallId, "EOleError", "",
+                      "The server has no memory for this call of " + std::to_string(FrameSize) +
+                          " bytes now; it was not carried out",
+                      0});
+}
+
 }  // namespace
 
 struct TSocketDispatcher::TState {
@@ -65,7 +104,14 @@ struct TSocketDispatcher::TState {
   std::map<std::string, TServerFactory, TNameLess> Factories;
   TLogEvent OnLog;
   int MaxConnections = 64;
+  int MaxPerAddress = 32;
+  std::map<std::string, int> PerAddress;  // open connections by peer address
+  // Fixed while open.
+  int HelloTimeout = 5000;
   int FrameTimeout = 30000;
+  int IdleTimeout = 600000;
+  size_t ConnectionMemory = 64u << 20;
+  TMemoryBudget Memory{256u << 20};
   std::string ServerKey;
 
   std::mutex LogMutex;
@@ -80,12 +126,26 @@ struct TSocketDispatcher::TState {
 
   void Log(const std::string& Line);
   void AcceptLoop();
+  // False (and the reason) when the connection is over a limit.
+  bool Admit(const std::string& Address, std::string& Reason);
+  void Leave(const std::string& Address);
   void ReapFinished();
-  void Serve(TSocketHandle Socket, std::string Peer);
-  // The object the client's hello asks for, or empty after a refusal.
-  Variant Handshake(int Fd, const std::string& Peer);
-  bool ProvesKey(int Fd, const std::string& Peer, const std::string& ServerName);
-  void Refuse(int Fd, const std::string& Peer, const std::string& Reason);
+  void Serve(TSocketHandle Socket, const std::string& Peer);
+  void ServeCalls(int Fd, TFrameReader& Reader, TMemoryAllowance& Allowance, const Variant& Object,
+                  const std::string& Peer);
+  std::string Answer(const Variant& Object, std::string_view Body, TMemoryAllowance& Allowance,
+                     const std::string& Peer);
+
+  // The steps of the hello: each either passes or refuses (and the
+  // connection ends). The object the client asks for, or empty after a
+  // refusal.
+  Variant Handshake(int Fd, TFrameReader& Reader, const std::string& Peer);
+  std::optional<THelloMessage> ReceiveHello(int Fd, TFrameReader& Reader, const std::string& Peer);
+  // With a server key, the client must prove it holds the key before any
+  // server is named to it or made for it.
+  bool ProvesKey(int Fd, TFrameReader& Reader, const std::string& Peer, const std::string& ServerName);
+  Variant CreateServer(int Fd, const THelloMessage& Hello, const std::string& Peer);
+  void Refuse(int Fd, const std::string& Peer, const std::string& Reason, const std::string& Logged = "");
 };
 
 void TSocketDispatcher::TState::Log(const std::string& Line) {
@@ -94,11 +154,35 @@ void TSocketDispatcher::TState::Log(const std::string& Line) {
     std::lock_guard Lock(Mutex);
     Handler = OnLog;
   }
+  const std::string Safe = EscapeLogLine(Line);
   std::lock_guard Lock(LogMutex);
   if (Handler)
-    Handler(Line);
+    Handler(Safe);
   else
-    std::cerr << "TSocketDispatcher: " << Line << std::endl;
+    std::cerr << "TSocketDispatcher: " << Safe << std::endl;
+}
+
+bool TSocketDispatcher::TState::Admit(const std::string& Address, std::string& Reason) {
+  std::lock_guard Lock(Mutex);
+  int& FromAddress = PerAddress[Address];
+  if (ConnectionCount >= MaxConnections) {
+    Reason = "all " + std::to_string(MaxConnections) + " connections are taken";
+  } else if (FromAddress >= MaxPerAddress) {
+    Reason = "its address has " + std::to_string(FromAddress) + " connections already";
+  } else {
+    ++FromAddress;
+    ++ConnectionCount;
+    return true;
+  }
+  if (FromAddress == 0) PerAddress.erase(Address);
+  return false;
+}
+
+void TSocketDispatcher::TState::Leave(const std::string& Address) {
+  std::lock_guard Lock(Mutex);
+  const auto It = PerAddress.find(Address);
+  if (It != PerAddress.end() && --It->second <= 0) PerAddress.erase(It);
+  --ConnectionCount;
 }
 
 void TSocketDispatcher::TState::AcceptLoop() {
@@ -111,20 +195,16 @@ void TSocketDispatcher::TState::AcceptLoop() {
     TSocketHandle Socket = AcceptConnection(Listener.Fd());
     if (!Socket.IsOpen()) continue;
     std::string Peer = PeerName(Socket.Fd());
-    int Limit;
-    {
-      std::lock_guard Lock(Mutex);
-      Limit = MaxConnections;
-    }
-    if (ConnectionCount >= Limit) {
-      Refuse(Socket.Fd(), Peer, "The server takes no more than " + std::to_string(Limit) + " connections");
+    std::string Address = PeerAddress(Socket.Fd());
+    std::string Reason;
+    if (!Admit(Address, Reason)) {
+      Refuse(Socket.Fd(), Peer, "The server is busy; try again later", "The server is busy: " + Reason);
       continue;
     }
-    ++ConnectionCount;
     TConnection& C = Connections.emplace_back();
-    C.Thread = std::thread([this, &C, S = std::move(Socket), P = std::move(Peer)]() mutable {
-      Serve(std::move(S), std::move(P));
-      --ConnectionCount;
+    C.Thread = std::thread([this, &C, S = std::move(Socket), P = std::move(Peer), A = std::move(Address)]() mutable {
+      Serve(std::move(S), P);
+      Leave(A);
       C.Done = true;
     });
   }
@@ -141,8 +221,9 @@ void TSocketDispatcher::TState::ReapFinished() {
   }
 }
 
-void TSocketDispatcher::TState::Refuse(int Fd, const std::string& Peer, const std::string& Reason) {
-  Log(Peer + ": refused: " + Reason);
+void TSocketDispatcher::TState::Refuse(int Fd, const std::string& Peer, const std::string& Reason,
+                                       const std::string& Logged) {
+  Log(Peer + ": refused: " + (Logged.empty() ? Reason : Logged));
   try {
     SendFrame(Fd, EncodeRefused(Reason), DeadlineAfter(1000));
   } catch (const Exception&) {
@@ -150,18 +231,27 @@ void TSocketDispatcher::TState::Refuse(int Fd, const std::string& Peer, const st
   }
 }
 
-Variant TSocketDispatcher::TState::Handshake(int Fd, const std::string& Peer) {
-  std::string Body;
-  const TReceiveResult Received = ReceiveFrame(Fd, Body, DeadlineAfter(FrameTimeout), Stop->Fd(), FrameTimeout);
-  if (Received == TReceiveResult::TimedOut) throw EProtocolError("no hello within " + std::to_string(FrameTimeout) + " ms");
-  if (Received != TReceiveResult::Frame) return Variant();
-  const THelloMessage Hello = DecodeHello(Body);
+std::optional<THelloMessage> TSocketDispatcher::TState::ReceiveHello(int Fd, TFrameReader& Reader,
+                                                                     const std::string& Peer) {
+  switch (Reader.Receive(DeadlineAfter(HelloTimeout), Stop->Fd(), HelloTimeout)) {
+    case TReceiveResult::Frame: break;
+    case TReceiveResult::TimedOut: throw EProtocolError("no hello within " + std::to_string(HelloTimeout) + " ms");
+    case TReceiveResult::Refused: throw EProtocolError("a hello of " + std::to_string(Reader.FrameSize()) + " bytes");
+    default: return std::nullopt;
+  }
+  THelloMessage Hello = DecodeHello(Reader.Frame());
   if (Hello.Version != ProtocolVersion) {
     Refuse(Fd, Peer, "Protocol version " + std::to_string(Hello.Version) + " is not supported (this server speaks version " +
                          std::to_string(ProtocolVersion) + ")");
-    return Variant();
+    return std::nullopt;
   }
-  if (!ProvesKey(Fd, Peer, Hello.ServerName)) return Variant();
+  return Hello;
+}
+
+Variant TSocketDispatcher::TState::CreateServer(int Fd, const THelloMessage& Hello, const std::string& Peer) {
+  // A stranger learns the same whether the name is unknown or its server
+  // failed; the log tells which.
+  const std::string Unavailable = "Server '" + Hello.ServerName + "' is not available";
   TServerFactory Factory;
   {
     std::lock_guard Lock(Mutex);
@@ -169,27 +259,26 @@ Variant TSocketDispatcher::TState::Handshake(int Fd, const std::string& Peer) {
     if (It != Factories.end()) Factory = It->second;
   }
   if (!Factory) {
-    Refuse(Fd, Peer, "Server '" + Hello.ServerName + "' is not registered");
+    Refuse(Fd, Peer, Unavailable, "Server " + Quoted(Hello.ServerName) + " is not registered");
     return Variant();
   }
   Variant Object;
   try {
     Object = Factory();
   } catch (const Exception& E) {
-    Refuse(Fd, Peer, "Server '" + Hello.ServerName + "' could not be created: " + E.Message());
+    Refuse(Fd, Peer, Unavailable, "Server " + Quoted(Hello.ServerName) + " could not be created: " + E.Message());
     return Variant();
   }
   if (!VarIsDispatch(Object)) {
-    Refuse(Fd, Peer, "Server '" + Hello.ServerName + "' could not be created: its factory gave no object");
+    Refuse(Fd, Peer, Unavailable,
+           "Server " + Quoted(Hello.ServerName) + " could not be created: its factory gave no object");
     return Variant();
   }
-  SendFrame(Fd, EncodeWelcome(), DeadlineAfter(FrameTimeout));
   return Object;
 }
 
-// With a server key, the client must prove it holds the key before any
-// server is named to it or made for it.
-bool TSocketDispatcher::TState::ProvesKey(int Fd, const std::string& Peer, const std::string& ServerName) {
+bool TSocketDispatcher::TState::ProvesKey(int Fd, TFrameReader& Reader, const std::string& Peer,
+                                          const std::string& ServerName) {
   std::string Key;
   {
     std::lock_guard Lock(Mutex);
@@ -198,30 +287,78 @@ bool TSocketDispatcher::TState::ProvesKey(int Fd, const std::string& Peer, const
   if (Key.empty()) return true;
   const std::string Nonce = NewNonce();
   SendFrame(Fd, EncodeChallenge(Nonce), DeadlineAfter(FrameTimeout));
-  std::string Body;
-  const TReceiveResult Received = ReceiveFrame(Fd, Body, DeadlineAfter(FrameTimeout), Stop->Fd(), FrameTimeout);
-  if (Received == TReceiveResult::TimedOut) throw EProtocolError("no proof within " + std::to_string(FrameTimeout) + " ms");
-  if (Received != TReceiveResult::Frame) return false;
-  const TProofMessage Proof = DecodeProof(Body);
+  switch (Reader.Receive(DeadlineAfter(HelloTimeout), Stop->Fd(), HelloTimeout)) {
+    case TReceiveResult::Frame: break;
+    case TReceiveResult::TimedOut: throw EProtocolError("no proof within " + std::to_string(HelloTimeout) + " ms");
+    case TReceiveResult::Refused: throw EProtocolError("a proof of " + std::to_string(Reader.FrameSize()) + " bytes");
+    default: return false;
+  }
+  const TProofMessage Proof = DecodeProof(Reader.Frame());
   if (SameProof(Proof.Proof, ServerKeyProof(Key, ServerName, Nonce, Proof.ClientNonce))) return true;
   Refuse(Fd, Peer, "The client did not prove the server key");
   return false;
 }
 
-void TSocketDispatcher::TState::Serve(TSocketHandle Socket, std::string Peer) {
-  const int Fd = Socket.Fd();
+Variant TSocketDispatcher::TState::Handshake(int Fd, TFrameReader& Reader, const std::string& Peer) {
+  const std::optional<THelloMessage> Hello = ReceiveHello(Fd, Reader, Peer);
+  if (!Hello || !ProvesKey(Fd, Reader, Peer, Hello->ServerName)) return Variant();
+  Variant Object = CreateServer(Fd, *Hello, Peer);
+  if (!VarIsDispatch(Object)) return Variant();
+  // Idle clients speak up three times within the idle limit.
+  SendFrame(Fd, EncodeWelcome({ProtocolVersion, static_cast<uint32_t>(IdleTimeout / 3)}), DeadlineAfter(FrameTimeout));
+  return Object;
+}
+
+std::string TSocketDispatcher::TState::Answer(const Variant& Object, std::string_view Body,
+                                              TMemoryAllowance& Allowance, const std::string& Peer) {
+  // The hold outlives the call's values: they are destroyed first.
+  TMemoryHold Hold(&Allowance);
+  TCallMessage Call;
   try {
-    const Variant Object = Handshake(Fd, Peer);
-    if (!VarIsDispatch(Object)) return;
-    for (;;) {
-      std::string Body;
-      if (ReceiveFrame(Fd, Body, NoDeadline, Stop->Fd(), FrameTimeout) != TReceiveResult::Frame) return;
-      if (MessageKindOf(Body) != TMessageKind::Call)
+    Call = DecodeCall(Body, &Hold);
+  } catch (const EWireMemoryError& E) {
+    Log(Peer + ": call refused: " + E.Message());
+    return NoMemoryReply(CallIdOf(Body), Body.size());
+  }
+  return Execute(Object, Call);
+}
+
+void TSocketDispatcher::TState::ServeCalls(int Fd, TFrameReader& Reader, TMemoryAllowance& Allowance,
+                                           const Variant& Object, const std::string& Peer) {
+  for (;;) {
+    const TDeadline Idle = IdleTimeout > 0 ? DeadlineAfter(IdleTimeout) : NoDeadline;
+    switch (Reader.Receive(Idle, Stop->Fd(), FrameTimeout)) {
+      case TReceiveResult::Frame: break;
+      case TReceiveResult::Refused:
+        if (MessageKindOf(Reader.Frame()) != TMessageKind::Call)
+          throw EProtocolError("a message of " + std::to_string(Reader.FrameSize()) + " bytes that is no call");
+        Log(Peer + ": call refused: no memory for a frame of " + std::to_string(Reader.FrameSize()) + " bytes");
+        SendFrame(Fd, NoMemoryReply(CallIdOf(Reader.Frame()), Reader.FrameSize()), DeadlineAfter(FrameTimeout));
+        continue;
+      case TReceiveResult::TimedOut:
+        Log(Peer + ": connection ended: idle for " + std::to_string(IdleTimeout) + " ms");
+        return;
+      default: return;
+    }
+    const std::string_view Body = Reader.Frame();
+    switch (MessageKindOf(Body)) {
+      case TMessageKind::KeepAlive: DecodeKeepAlive(Body); break;
+      case TMessageKind::Call: SendFrame(Fd, Answer(Object, Body, Allowance, Peer), DeadlineAfter(FrameTimeout)); break;
+      default:
         throw EProtocolError("a message of kind " + std::to_string(static_cast<int>(MessageKindOf(Body))) +
                              " where a call was expected");
-      TCallMessage Call = DecodeCall(Body);
-      SendFrame(Fd, Execute(Object, Call), DeadlineAfter(FrameTimeout));
     }
+  }
+}
+
+void TSocketDispatcher::TState::Serve(TSocketHandle Socket, const std::string& Peer) {
+  const int Fd = Socket.Fd();
+  EnableKeepAlive(Fd);
+  TConnectionAllowance Allowance(Memory, ConnectionMemory, ConnectionReserve);
+  TFrameReader Reader(Fd, &Allowance);
+  try {
+    const Variant Object = Handshake(Fd, Reader, Peer);
+    if (VarIsDispatch(Object)) ServeCalls(Fd, Reader, Allowance, Object, Peer);
   } catch (const EProtocolError& E) {
     Log(Peer + ": bad frame, connection ended: " + E.Message());
   } catch (const Exception& E) {
@@ -255,10 +392,52 @@ void TSocketDispatcher::SetMaxConnections(int Value) {
   State_->MaxConnections = Value;
 }
 
+void TSocketDispatcher::SetMaxConnectionsPerAddress(int Value) {
+  std::lock_guard Lock(State_->Mutex);
+  State_->MaxPerAddress = Value;
+}
+
+namespace {
+
+void CheckClosed(bool Active, const char* What) {
+  if (Active) throw ESocketError(std::string("The ") + What + " cannot change while the server is open");
+}
+
+void CheckTime(int Milliseconds, bool ZeroAllowed) {
+  if (Milliseconds < 0 || (Milliseconds == 0 && !ZeroAllowed))
+    throw ESocketError("A time-out of " + std::to_string(Milliseconds) + " ms is not allowed");
+}
+
+}  // namespace
+
+void TSocketDispatcher::SetHelloTimeout(int Milliseconds) {
+  CheckClosed(Active(), "hello time-out");
+  CheckTime(Milliseconds, false);
+  State_->HelloTimeout = Milliseconds;
+}
+
 void TSocketDispatcher::SetFrameTimeout(int Milliseconds) {
-  if (Active()) throw ESocketError("The frame time-out cannot change while the server is open");
+  CheckClosed(Active(), "frame time-out");
+  CheckTime(Milliseconds, false);
   State_->FrameTimeout = Milliseconds;
 }
+
+void TSocketDispatcher::SetIdleTimeout(int Milliseconds) {
+  CheckClosed(Active(), "idle time-out");
+  CheckTime(Milliseconds, true);
+  State_->IdleTimeout = Milliseconds;
+}
+
+void TSocketDispatcher::SetCallMemoryLimits(size_t PerConnection, size_t Total) {
+  CheckClosed(Active(), "memory limits");
+  if (PerConnection < ConnectionReserve || Total < PerConnection)
+    throw ESocketError("Memory limits of " + std::to_string(PerConnection) + " per connection and " +
+                       std::to_string(Total) + " in all are not allowed");
+  State_->ConnectionMemory = PerConnection;
+  State_->Memory.SetLimit(Total);
+}
+
+size_t TSocketDispatcher::PeakCallMemory() const { return State_->Memory.Peak(); }
 
 void TSocketDispatcher::Open(const std::string& Address, int Port) {
   if (Active()) throw ESocketError("The server is open already");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@
 //
 // A connection that sends a bad frame, or a hello naming no registered
 // server, is ended and the reason logged; every other connection goes on.
+// Every time, buffer and count a stranger could stretch is bounded (see the
+// setters); refusals tell the client no more than it needs, and texts from
+// the network are escaped in the log.
 //
 //   TSocketDispatcher Server;
 //   Server.RegisterServer("Suite.AppServer", [] { return CreateAutoObject<TAppServer>(); });
@@ -48,9 +52,27 @@ class TSocketDispatcher {
 
   // Connections beyond this many are refused (default 64).
   void SetMaxConnections(int Value);
-  // A connection must complete its hello, and any frame once begun, within
-  // this time (default 30000 ms).
+  // Connections from one address beyond this many are refused (default 32:
+  // the users of a terminal server share its address).
+  void SetMaxConnectionsPerAddress(int Value);
+  // A connection must complete its hello within this time (default 5000 ms).
+  void SetHelloTimeout(int Milliseconds);
+  // Any frame, once begun, must arrive completely within this time (default
+  // 30000 ms).
   void SetFrameTimeout(int Milliseconds);
+  // A session that sends nothing for this long is ended (default 600000 ms;
+  // 0: never). Clients learn it in the welcome and say they are alive
+  // (keep-alive messages) while they sit idle, so a live session stays open
+  // however long its form is, and a vanished one is noticed.
+  void SetIdleTimeout(int Milliseconds);
+  // Memory for calls in flight (frames and their decoded values): at most
+  // PerConnection for one connection (default 64 MiB) and Total for all
+  // (default 256 MiB). Beyond a small reserve each connection keeps for
+  // itself (256 KiB), memory comes from Total; a call that finds none is
+  // answered with an error and its connection goes on.
+  void SetCallMemoryLimits(size_t PerConnection, size_t Total);
+  // The most memory calls in flight have taken from Total at once.
+  size_t PeakCallMemory() const;
 
   // Starts listening; Port 0 takes a free ephemeral port. Raises
   // ESocketError when the address cannot be bound or the dispatcher is open.

@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,35 +62,6 @@ void Resolve(const std::string& Address, int Port, int Flags, TAddressList& Out)
 void SetNonBlocking(int Fd) {
   const int Flags = fcntl(Fd, F_GETFL, 0);
   if (Flags < 0 || fcntl(Fd, F_SETFL, Flags | O_NONBLOCK) < 0) RaiseErrno("fcntl");
-}
-
-// Reads up to Count bytes once Fd is readable; 0 means the other side closed.
-size_t ReadSome(int Fd, char* Buffer, size_t Count) {
-  for (;;) {
-    const ssize_t N = recv(Fd, Buffer, Count, 0);
-    if (N >= 0) return static_cast<size_t>(N);
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return SIZE_MAX;
-    if (errno != EINTR) RaiseErrno("recv");
-  }
-}
-
-enum class TReadResult { Done, Closed, TimedOut, Stopped };
-
-// Fills Buffer. Closed: the other side ended the connection first.
-TReadResult ReadExact(int Fd, char* Buffer, size_t Count, TDeadline Deadline, int StopFd) {
-  size_t Done = 0;
-  while (Done < Count) {
-    switch (WaitReadable(Fd, StopFd, Deadline)) {
-      case TWaitResult::TimedOut: return TReadResult::TimedOut;
-      case TWaitResult::Stopped: return TReadResult::Stopped;
-      case TWaitResult::Ready: break;
-    }
-    const size_t N = ReadSome(Fd, Buffer + Done, Count - Done);
-    if (N == SIZE_MAX) continue;
-    if (N == 0) return TReadResult::Closed;
-    Done += N;
-  }
-  return TReadResult::Done;
 }
 
 }  // namespace
@@ -208,6 +180,24 @@ std::string PeerName(int Fd) {
   return std::string(Host) + ":" + Service;
 }
 
+std::string PeerAddress(int Fd) {
+  sockaddr_storage Addr{};
+  socklen_t Len = sizeof Addr;
+  char Host[NI_MAXHOST];
+  if (getpeername(Fd, reinterpret_cast<sockaddr*>(&Addr), &Len) != 0 ||
+      getnameinfo(reinterpret_cast<sockaddr*>(&Addr), Len, Host, sizeof Host, nullptr, 0, NI_NUMERICHOST) != 0)
+    return "?";
+  return Host;
+}
+
+void EnableKeepAlive(int Fd) {
+  const int On = 1, Idle = 60, Interval = 10, Probes = 3;
+  setsockopt(Fd, SOL_SOCKET, SO_KEEPALIVE, &On, sizeof On);
+  setsockopt(Fd, IPPROTO_TCP, TCP_KEEPIDLE, &Idle, sizeof Idle);
+  setsockopt(Fd, IPPROTO_TCP, TCP_KEEPINTVL, &Interval, sizeof Interval);
+  setsockopt(Fd, IPPROTO_TCP, TCP_KEEPCNT, &Probes, sizeof Probes);
+}
+
 TWaitResult WaitReadable(int Fd, int StopFd, TDeadline Deadline) {
   for (;;) {
     pollfd P[2] = {{Fd, POLLIN, 0}, {StopFd, POLLIN, 0}};
@@ -220,17 +210,33 @@ TWaitResult WaitReadable(int Fd, int StopFd, TDeadline Deadline) {
   }
 }
 
-void SendFrame(int Fd, const std::string& Body, TDeadline Deadline) {
+size_t ReceiveSome(int Fd, char* Buffer, size_t Count) {
+  for (;;) {
+    const ssize_t N = recv(Fd, Buffer, Count, 0);
+    if (N >= 0) return static_cast<size_t>(N);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return WouldBlock;
+    if (errno != EINTR) RaiseErrno("recv");
+  }
+}
+
+void SendFrame(int Fd, std::string_view Body, TDeadline Deadline) {
   if (Body.empty() || Body.size() > MaxFrameSize)
     throw EProtocolError("a message of " + std::to_string(Body.size()) + " bytes cannot be framed");
-  std::string Bytes;
-  Bytes.reserve(4 + Body.size());
+  char Header[4];
   const auto Size = static_cast<uint32_t>(Body.size());
-  for (int K = 0; K < 4; ++K) Bytes.push_back(static_cast<char>((Size >> (8 * K)) & 0xFF));
-  Bytes += Body;
+  for (int K = 0; K < 4; ++K) Header[K] = static_cast<char>((Size >> (8 * K)) & 0xFF);
+  const size_t Total = sizeof Header + Body.size();
   size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t N = send(Fd, Bytes.data() + Done, Bytes.size() - Done, MSG_NOSIGNAL);
+  while (Done < Total) {
+    iovec Parts[2];
+    int Count = 0;
+    if (Done < sizeof Header) Parts[Count++] = {Header + Done, sizeof Header - Done};
+    const size_t BodyDone = Done > sizeof Header ? Done - sizeof Header : 0;
+    Parts[Count++] = {const_cast<char*>(Body.data()) + BodyDone, Body.size() - BodyDone};
+    msghdr Message{};
+    Message.msg_iov = Parts;
+    Message.msg_iovlen = static_cast<size_t>(Count);
+    const ssize_t N = sendmsg(Fd, &Message, MSG_NOSIGNAL);
     if (N >= 0) {
       Done += static_cast<size_t>(N);
       continue;
@@ -239,41 +245,4 @@ void SendFrame(int Fd, const std::string& Body, TDeadline Deadline) {
     if (errno != EAGAIN && errno != EWOULDBLOCK) RaiseErrno("The connection was lost");
     if (!WaitFor(Fd, POLLOUT, Deadline)) throw ESocketError("Sending timed out");
   }
-}
-
-TReceiveResult ReceiveFrame(int Fd, std::string& Body, TDeadline Deadline, int StopFd, int StallMilliseconds) {
-  switch (WaitReadable(Fd, StopFd, Deadline)) {
-    case TWaitResult::TimedOut: return TReceiveResult::TimedOut;
-    case TWaitResult::Stopped: return TReceiveResult::Stopped;
-    case TWaitResult::Ready: break;
-  }
-  char Header[4];
-  // Once a frame has begun, all of it must arrive in time; a stop request
-  // still ends the wait at once.
-  const TDeadline FrameDeadline = DeadlineAfter(StallMilliseconds);
-  // Raises for a frame cut short; false when a stop request ended the wait.
-  const auto ReadRest = [&](char* Buffer, size_t Count) {
-    switch (ReadExact(Fd, Buffer, Count, FrameDeadline, StopFd)) {
-      case TReadResult::Done: return true;
-      case TReadResult::Stopped: return false;
-      case TReadResult::Closed: throw EProtocolError("the connection ended inside a frame");
-      case TReadResult::TimedOut: break;
-    }
-    throw EProtocolError("a frame stalled");
-  };
-  switch (ReadExact(Fd, Header, 1, FrameDeadline, StopFd)) {
-    case TReadResult::Done: break;
-    case TReadResult::Closed: return TReceiveResult::Closed;
-    case TReadResult::Stopped: return TReceiveResult::Stopped;
-    case TReadResult::TimedOut: throw EProtocolError("a frame stalled");
-  }
-  if (!ReadRest(Header + 1, 3)) return TReceiveResult::Stopped;
-  uint32_t Size = 0;
-  for (int K = 0; K < 4; ++K) Size |= static_cast<uint32_t>(static_cast<uint8_t>(Header[K])) << (8 * K);
-  if (Size == 0 || Size > MaxFrameSize)
-    throw EProtocolError("a frame of " + std::to_string(Size) + " bytes (at most " +
-                         std::to_string(MaxFrameSize) + " allowed)");
-  Body.assign(Size, '\0');
-  if (!ReadRest(Body.data(), Size)) return TReceiveResult::Stopped;
-  return TReceiveResult::Frame;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Exceptions.h"
 
@@ -56,19 +57,21 @@ class TStopSignal {
 int LocalPort(int Fd);
 // "address:port" of the other side, for logs.
 std::string PeerName(int Fd);
+// The other side's address alone ("127.0.0.1", "::1"); "?" when unknown.
+std::string PeerAddress(int Fd);
+// Lets the system notice a peer that vanished without a word (a host gone
+// down, a cable pulled) while the connection waits.
+void EnableKeepAlive(int Fd);
+
+// Reads what has arrived, up to Count bytes, without waiting: 0 when the
+// other side closed, WouldBlock when nothing is there.
+constexpr size_t WouldBlock = static_cast<size_t>(-1);
+size_t ReceiveSome(int Fd, char* Buffer, size_t Count);
 
 enum class TWaitResult { Ready, TimedOut, Stopped };
 // Waits until Fd can be read, the deadline passes, or StopFd (if not -1)
 // becomes readable.
 TWaitResult WaitReadable(int Fd, int StopFd, TDeadline Deadline);
 
-void SendFrame(int Fd, const std::string& Body, TDeadline Deadline);
-
-enum class TReceiveResult { Frame, Closed, TimedOut, Stopped };
-// Receives one frame body. Closed: the other side ended the connection
-// between frames. Once a frame has begun, all of it must arrive within
-// StallMilliseconds; StopFd ends the wait (Stopped) even inside a frame. A
-// size of 0 or above MaxFrameSize, or a connection that ends inside a frame,
-// raises EProtocolError; a socket failure ESocketError.
-TReceiveResult ReceiveFrame(int Fd, std::string& Body, TDeadline Deadline, int StopFd = -1,
-                            int StallMilliseconds = 30000);
+// Sends the size and the body without copying the body.
+void SendFrame(int Fd, std::string_view Body, TDeadline Deadline);

@@ -1,8 +1,10 @@
 #include "platform/net/WireFormat.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/SysUtils.h"
+#include "platform/net/MemoryBudget.h"
 
 namespace {
 
@@ -25,6 +27,15 @@ bool IsElementType(TVarType Type) {
 }
 
 constexpr int MaxDimensions = 64;
+
+// What decoded values take beyond their variant: a text's shared body, an
+// array's body with its bounds.
+constexpr size_t TextOverhead = 64;
+constexpr size_t ArrayOverhead = 96;
+// The allowance is drawn on in steps, not per value.
+constexpr size_t ChargeStep = 64 * 1024;
+// Room for the message around the values (a call's name, its argument list).
+constexpr size_t CostSlack = 4096;
 
 }  // namespace
 
@@ -66,6 +77,20 @@ void TWireWriter::WriteArray(const Variant& V, int Depth) {
   for (const Variant& Item : VarArrayItems(V)) WriteVariantAt(Item, Depth + 1);
 }
 
+TWireReader::TWireReader(std::string_view Bytes, TMemoryHold* Hold)
+    : Bytes_(Bytes), Hold_(Hold), CostLimit_(Bytes.size() * MaxDecodeFactor + CostSlack) {}
+
+void TWireReader::ChargeMemory(size_t Bytes) {
+  if (Bytes > CostLimit_ - Cost_)
+    throw EWireMemoryError("the values of a frame of " + std::to_string(Bytes_.size()) +
+                           " bytes would take more than " + std::to_string(CostLimit_) + " bytes of memory");
+  Cost_ += Bytes;
+  if (Hold_ == nullptr) return;
+  while (Hold_->Held() < Cost_)
+    if (!Hold_->Take(std::max(ChargeStep, Cost_ - Hold_->Held())))
+      throw EWireMemoryError("the server has no memory for a call of " + std::to_string(Bytes_.size()) + " bytes now");
+}
+
 void TWireReader::Need(size_t Count) const {
   if (Bytes_.size() - Pos_ < Count) throw EProtocolError("the frame ends inside a value");
 }
@@ -88,7 +113,8 @@ uint32_t TWireReader::ReadCount(size_t MinItemSize) {
 
 std::string TWireReader::ReadText() {
   const uint32_t Size = ReadCount(1);
-  std::string Text = Bytes_.substr(Pos_, Size);
+  ChargeMemory(Size + TextOverhead);
+  std::string Text(Bytes_.substr(Pos_, Size));
   Pos_ += Size;
   if (!IsValidUtf8(Text)) throw EProtocolError("a text is not valid UTF-8");
   return Text;
@@ -128,12 +154,14 @@ Variant TWireReader::ReadArray(uint16_t Tag, int Depth) {
     const uint32_t Count = ReadU32();
     const int64_t High = static_cast<int64_t>(Low) + Count - 1;
     if (High > INT32_MAX) throw EProtocolError("an array bound is out of range");
+    ChargeMemory(2 * sizeof(int));
     Bounds.push_back(Low);
     Bounds.push_back(static_cast<int>(High));
     // Every element takes at least its two-byte tag.
     Total *= Count;
     if (Total * 2 > Bytes_.size() - Pos_) throw EProtocolError("an array's element count exceeds the frame");
   }
+  ChargeMemory(ArrayOverhead + Total * sizeof(Variant));
   std::vector<Variant> Items;
   Items.reserve(Total);
   for (uint64_t K = 0; K < Total; ++K) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Variant.h"
@@ -13,7 +14,16 @@
 // A frame that breaks the layout; the connection that sent it is ended.
 TANDREL_EXCEPTION(EProtocolError, Exception);
 
+// A frame whose values would take more memory than decoding may have: the
+// call is refused, the connection stays.
+TANDREL_EXCEPTION(EWireMemoryError, Exception);
+
+class TMemoryHold;
+
 constexpr size_t MaxFrameSize = 16u * 1024u * 1024u;
+// Decoded values take at most this many times their frame's bytes (an empty
+// variant: 2 bytes on the wire, 16 in memory; an empty text somewhat more).
+constexpr size_t MaxDecodeFactor = 16;
 // Arrays inside arrays, counting the outermost one.
 constexpr int MaxVariantDepth = 32;
 
@@ -40,9 +50,12 @@ class TWireWriter {
 };
 
 // Reads a received frame body; every fault raises EProtocolError naming it.
+// The memory its values take is counted as they are built and bounded by
+// MaxDecodeFactor times the body's size and by Hold's allowance, if any;
+// beyond either it raises EWireMemoryError before allocating.
 class TWireReader {
  public:
-  explicit TWireReader(const std::string& Bytes) : Bytes_(Bytes) {}
+  explicit TWireReader(std::string_view Bytes, TMemoryHold* Hold = nullptr);
 
   uint8_t ReadU8() { return static_cast<uint8_t>(ReadLittleEndian(1)); }
   uint16_t ReadU16() { return static_cast<uint16_t>(ReadLittleEndian(2)); }
@@ -52,7 +65,10 @@ class TWireReader {
   // rest of the frame cannot hold is refused before anything is allocated.
   uint32_t ReadCount(size_t MinItemSize);
   std::string ReadText();
+  // The variant's own 16 bytes are its container's to count.
   Variant ReadVariant() { return ReadVariantAt(1); }
+  // Counts Bytes of memory about to be taken by decoded values.
+  void ChargeMemory(size_t Bytes);
 
   // Raises unless every byte was read.
   void ExpectEnd() const;
@@ -63,6 +79,9 @@ class TWireReader {
   Variant ReadArray(uint16_t Tag, int Depth);
   void Need(size_t Count) const;
 
-  const std::string& Bytes_;
+  std::string_view Bytes_;
   size_t Pos_ = 0;
+  TMemoryHold* Hold_;
+  size_t Cost_ = 0;
+  size_t CostLimit_;
 };

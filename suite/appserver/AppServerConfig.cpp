@@ -30,6 +30,12 @@ TAppServerConfig ReadAppServerConfig() {
   Config.ConnectionString = File.ReadString(Section, "ConnectionString", Config.ConnectionString);
   Config.ServerKey = File.ReadString(Section, "ServerKey", "");
   Config.MaxConnections = File.ReadInteger(Section, "MaxConnections", Config.MaxConnections);
+  Config.MaxConnectionsPerAddress =
+      std::max(1, File.ReadInteger(Section, "MaxConnectionsPerAddress", Config.MaxConnectionsPerAddress));
+  Config.IdleTimeoutMs = 1000 * std::clamp(File.ReadInteger(Section, "IdleTimeout", Config.IdleTimeoutMs / 1000), 0, 86400);
+  Config.CallMemoryMiB = std::clamp(File.ReadInteger(Section, "CallMemory", Config.CallMemoryMiB), 1, 4096);
+  Config.ServerMemoryMiB =
+      std::clamp(File.ReadInteger(Section, "ServerMemory", Config.ServerMemoryMiB), Config.CallMemoryMiB, 65536);
   Config.LockTimeoutMs = 1000 * std::max(0, File.ReadInteger(Section, "LockTimeout", Config.LockTimeoutMs / 1000));
   return Config;
 }

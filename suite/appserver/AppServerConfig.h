@@ -13,6 +13,10 @@
 //   ConnectionString=Provider=SQLite;Data Source=/opt/tandrel/Data/suite.db
 //   ServerKey=...                the secret clients must prove they hold
 //   MaxConnections=64
+//   MaxConnectionsPerAddress=32
+//   IdleTimeout=600              seconds a session may send nothing (0: no limit)
+//   CallMemory=64                MiB one connection's calls in flight may take
+//   ServerMemory=256             MiB all calls in flight may take
 //   LockTimeout=30               seconds a call waits for a database another session locked
 //
 // The job server libraries are looked for in the work-library folders
@@ -24,6 +28,10 @@ struct TAppServerConfig {
   std::string ConnectionString;
   std::string ServerKey;
   int MaxConnections = 64;
+  int MaxConnectionsPerAddress = 32;
+  int IdleTimeoutMs = 600000;
+  int CallMemoryMiB = 64;
+  int ServerMemoryMiB = 256;
   int LockTimeoutMs = 30000;
   std::string LogFolder;       // ends in "/"
   std::vector<std::string> WorkLibraryFolders;

@@ -59,6 +59,10 @@ int Serve(const TAppServerConfig& Config) {
   TSocketDispatcher Dispatcher;
   Dispatcher.SetOnLog([&Log](const std::string& Line) { Log.Write(Line); });
   Dispatcher.SetMaxConnections(Config.MaxConnections);
+  Dispatcher.SetMaxConnectionsPerAddress(Config.MaxConnectionsPerAddress);
+  Dispatcher.SetIdleTimeout(Config.IdleTimeoutMs);
+  Dispatcher.SetCallMemoryLimits(static_cast<size_t>(Config.CallMemoryMiB) << 20,
+                                 static_cast<size_t>(Config.ServerMemoryMiB) << 20);
   Dispatcher.SetServerKey(Config.ServerKey);
   Dispatcher.RegisterServer(AppServerClassName, [Config] { return CreateAutoObject<TAppServer>(Config); });
   try {
@@ -85,7 +89,8 @@ int main(int Argc, char** Argv) {
   CLI::App App{
       "The Tandrel application server: serves the server object \"ZedediRezevizS.dmZedediRezeviz\" over socket "
       "connections. Settings come from the [Application Server] section of the installation's TandrelS.ini "
-      "(Address, Port, ConnectionString, ServerKey, MaxConnections, LockTimeout); the options below override them. Logs go to "
+      "(Address, Port, ConnectionString, ServerKey, MaxConnections, MaxConnectionsPerAddress, IdleTimeout, "
+      "CallMemory, ServerMemory, LockTimeout); the options below override them. Logs go to "
       "the installation's Log folder. SIGTERM finishes the calls in flight and stops.",
       "tandrel-appserver"};
   TOptions Options;

@@ -75,6 +75,37 @@ TEST(SqlAdapterTest, MalformedTextsRaiseClearErrors) {
   }
 }
 
+TEST(SqlAdapterTest, CallsNestedThousandsDeepAreAnErrorNotACrash) {
+  auto Nested = [](const std::string& Open, const std::string& Close, int Depth) {
+    std::string Sql = "SELECT ";
+    for (int K = 0; K < Depth; ++K) Sql += Open;
+    Sql += "A";
+    for (int K = 0; K < Depth; ++K) Sql += Close;
+    return Sql;
+  };
+  const struct {
+    const char* Kind;
+    std::string Sql;
+  } Cases[] = {
+      {"CAST", Nested("CAST(", " AS INT)", 10000)},
+      {"CONVERT", Nested("CONVERT(INT, ", ")", 10000)},
+  };
+  for (const auto& C : Cases) {
+    try {
+      AdaptSql(C.Sql, TSqlDialect::SQLite);
+      ADD_FAILURE() << C.Kind << " accepted";
+    } catch (const EDatabaseError& E) {
+      EXPECT_NE(E.Message().find(std::string(C.Kind) + " is nested deeper than 200 calls"), std::string::npos)
+          << E.Message();
+    }
+  }
+  // As deep as allowed, and plain parentheses however deep, come out right.
+  EXPECT_EQ(AdaptSql(Nested("CONVERT(INT, ", ")", 200), TSqlDialect::SQLite).Text,
+            Nested("CAST(", " AS INT)", 200));
+  const std::string Deep = "SELECT CAST(" + Nested("(", ")", 20000).substr(7) + " AS BIT)";
+  EXPECT_EQ(AdaptSql(Deep, TSqlDialect::PostgreSQL).Text, Deep.substr(0, Deep.size() - 4) + "BOOLEAN)");
+}
+
 TEST(ConnectionStringTest, ReadsAdoStyleParts) {
   const TConnectionString S(" Provider = PostgreSQL ;Host=127.0.0.1;;Password=\"a;b\"\"c\";PWD='x y' ;host=db");
   EXPECT_EQ(S.Value("provider"), "PostgreSQL");

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -133,14 +135,48 @@ TEST_F(LogFiles, KestruneLogUsesTheShortDateAndLongTime) {
   EXPECT_EQ(WithoutStamp(Lines[1]), "two");
 }
 
-TEST_F(LogFiles, KestruneHomeFallsBackToTheTemporaryFolderThenTmp) {
+TEST_F(LogFiles, KestruneHomeFallsBackToTheUsersOwnFolderInTheTemporaryFolder) {
   TScopedEnv Temp("TMPDIR", Install.Path());
   Register({}, false);
-  EXPECT_EQ(GetKestruneHome(), Install.Path());
+  const std::string Own = Install / ("tandrel-" + std::to_string(::geteuid()) + "/");
+  EXPECT_EQ(GetKestruneHome(), Own);
+  struct stat Info {};
+  ASSERT_EQ(::stat(Own.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 0777, 0700u) << "owner-only";
   EXPECT_TRUE(WriteKestruneLog("no key"));
-  EXPECT_THAT(ReadCrLfLines(KestruneLog()), ElementsAre(::testing::EndsWith("] no key")));
+  EXPECT_THAT(ReadCrLfLines(LogFile(Own, "Alert_Kestrune_" + Today() + ".log")),
+              ElementsAre(::testing::EndsWith("] no key")));
   Register({"\"ClientPath\"=hex:01,02"});
-  EXPECT_EQ(GetKestruneHome(), "/tmp");
+  EXPECT_EQ(GetKestruneHome(), "/tmp/tandrel-" + std::to_string(::geteuid()) + "/");
+}
+
+TEST_F(LogFiles, LinksPlantedInTheTemporaryFolderAreNeverFollowed) {
+  TScopedEnv Temp("TMPDIR", Install.Path());
+  Register({}, false);
+  const std::string Victim = Scratch / "victim.txt";
+  WriteFile(Victim, "precious\n");
+  const std::string Own = Install / ("tandrel-" + std::to_string(::geteuid()));
+  // A link where the user's folder would be: no log at all.
+  ASSERT_EQ(::symlink(Scratch.Path().c_str(), Own.c_str()), 0);
+  EXPECT_EQ(GetKestruneHome(), "");
+  EXPECT_FALSE(WriteKestruneLog("through the folder link"));
+  ::unlink(Own.c_str());
+  // A link where the log file would be: that line is skipped.
+  ASSERT_TRUE(ForceDirectories(Own + "/Log"));
+  ::chmod(Own.c_str(), 0755);
+  const std::string Log = Own + "/Log/Alert_Kestrune_" + Today() + ".log";
+  ASSERT_EQ(::symlink(Victim.c_str(), Log.c_str()), 0);
+  EXPECT_FALSE(WriteKestruneLog("through the file link"));
+  EXPECT_EQ(ReadBytes(Victim), "precious\n");
+  struct stat Info {};
+  ASSERT_EQ(::stat(Own.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 0777, 0700u) << "rights put back";
+  // A fifo cannot hold a writer either.
+  ::unlink(Log.c_str());
+  ASSERT_EQ(::mkfifo(Log.c_str(), 0600), 0);
+  EXPECT_FALSE(WriteKestruneLog("into a fifo"));
+  ::unlink(Log.c_str());
+  EXPECT_TRUE(WriteKestruneLog("a plain file"));
 }
 
 TEST_F(LogFiles, ErrorReportsDescribeEachKindOfException) {

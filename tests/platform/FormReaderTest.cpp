@@ -209,6 +209,32 @@ TEST(FormResources, ErrorsNameResourceLineAndFault) {
   }
 }
 
+TEST(FormResources, NestingThousandsDeepIsAnErrorNotACrash) {
+  auto Repeat = [](const std::string& Part, int Count) {
+    std::string Text;
+    for (int K = 0; K < Count; ++K) Text += Part;
+    return Text;
+  };
+  const std::string Head = "object frmX: TSampleBase\n";
+  const struct {
+    const char* Kind;
+    std::string Text;
+  } Cases[] = {
+      {"lists", Head + "  Caption = " + Repeat("(", 10000) + Repeat(")", 10000) + "\nend\n"},
+      {"objects", Repeat("object a: TSampleControl\n", 10000) + Repeat("end\n", 10000)},
+      {"collections", Head + "  Items = " + Repeat("< item Sub = ", 10000) + "1" + Repeat(" end >", 10000) + "\nend\n"},
+  };
+  for (const auto& C : Cases) {
+    TSampleBase Form(nullptr);
+    try {
+      ReadComponentText(&Form, C.Text, "deep");
+      ADD_FAILURE() << C.Kind << " accepted";
+    } catch (const EReadError& E) {
+      EXPECT_NE(E.Message().find("nesting deeper than 256 levels"), std::string::npos) << C.Kind << ": " << E.Message();
+    }
+  }
+}
+
 TEST(FormResources, FailedDerivedReadFreesOnlyWhatItCreated) {
   TSampleBase Form(nullptr);
   {

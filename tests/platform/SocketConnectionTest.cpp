@@ -16,6 +16,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/DataPacket.h"
 #include "platform/data/Fields.h"
+#include "platform/net/FrameReader.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/SocketDispatcher.h"
 #include "platform/net/WireFormat.h"
@@ -249,7 +250,7 @@ TEST_F(SocketConnectionTest, RefusalsAndUnreachableServersRaiseClearErrors) {
     Connect("No.Such.Server");
     ADD_FAILURE() << "connected";
   } catch (const ESocketError& E) {
-    EXPECT_NE(E.Message().find("refused the connection: Server 'No.Such.Server' is not registered"),
+    EXPECT_NE(E.Message().find("refused the connection: Server 'No.Such.Server' is not available"),
               std::string::npos)
         << E.Message();
   }
@@ -408,17 +409,17 @@ TEST_F(SocketConnectionTest, ClosingTheServerDoesNotWaitForAFrameHalfSent) {
   EXPECT_LT(std::chrono::steady_clock::now() - Start, std::chrono::seconds(2));
 }
 
-TEST_F(SocketConnectionTest, ConnectionsBeyondTheLimitAreRefusedWithTheReason) {
+TEST_F(SocketConnectionTest, ConnectionsBeyondTheLimitAreRefusedAsBusy) {
   Server_.SetMaxConnections(1);
   auto First = Connect();
   try {
     Connect();
     ADD_FAILURE() << "connected";
   } catch (const ESocketError& E) {
-    EXPECT_NE(E.Message().find("refused the connection: The server takes no more than 1 connections"),
-              std::string::npos)
+    EXPECT_NE(E.Message().find("refused the connection: The server is busy; try again later"), std::string::npos)
         << E.Message();
   }
+  EXPECT_TRUE(LoggedSoon("refused: The server is busy: all 1 connections are taken"));
   First->Close();
   for (int K = 0; K < 200 && Server_.ConnectionCount() > 0; ++K)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
