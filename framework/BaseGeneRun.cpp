@@ -1,6 +1,7 @@
 // The in-process run of a job: its server library is located in the
 // work-library folders, brought up to date, loaded and asked to execute.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,14 @@ namespace {
 constexpr const char* ServerLibrarySuffix = "S.so";
 // The folder a missing library is installed into, when one is configured.
 constexpr const char* InstallFolderMark = "S_PKG";
+
+// The program ID becomes part of a path: only a plain name may, so that no
+// name leads outside the work-library folders.
+bool IsPlainProgramID(const std::string& ProgramID) {
+  return !ProgramID.empty() && std::all_of(ProgramID.begin(), ProgramID.end(), [](char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
+  });
+}
 
 // The manager's version answer for a library; "" when it has none.
 std::string AskFileList(const Variant& Manager, const std::string& FileName, std::string& Failure) {
@@ -85,7 +94,7 @@ struct TProcessMessagesAfter {
 };
 
 struct TControllerDeleter {
-  void operator()(TSvrController* Controller) const { delete Controller; }
+  void operator()(TSvrCtrller* Controller) const { delete Controller; }
 };
 
 // The parameter array of Execute, by the job kind.
@@ -104,7 +113,7 @@ Variant ServerModuleParams(const TfrmBaseGene& Form, const std::string& JobNumbe
 
 // Hands the controller's error text to the form. An empty text clears the
 // form's pending messages, but never those of a run that failed.
-void ReportErrorText(TfrmBaseGene& Form, TSvrController& Controller, bool Ran) {
+void ReportErrorText(TfrmBaseGene& Form, TSvrCtrller& Controller, bool Ran) {
   std::string Text;
   try {
     Controller.GetErrorText(Text);
@@ -128,6 +137,10 @@ bool TfrmBaseGene::RunServerModule(const std::string& JobNumber, const std::stri
     const TTandrelIniS Ini;
     Ini.GetWorkDLLPaths(&Folders);
   }
+  if (!IsPlainProgramID(ProgramCode)) {
+    AddErrorText("'" + ProgramCode + "' names no server library");
+    return false;
+  }
   const std::string FileName = ProgramCode + ServerLibrarySuffix;
   std::string Failure;
   const std::string LibraryFile = LocateServerLibrary(Manager, Folders, FileName, Failure);
@@ -141,13 +154,13 @@ bool TfrmBaseGene::RunServerModule(const std::string& JobNumber, const std::stri
     AddErrorText("The server library " + LibraryFile + " cannot be loaded: " + LoadError);
     return false;
   }
-  const std::string Function = "function " + ExtractFileName(LibraryFile) + "." + GetSvrControllerName;
-  const auto GetController = GetProc<TGetSvrController>(Library.Handle, GetSvrControllerName);
+  const std::string Function = "function " + ExtractFileName(LibraryFile) + "." + GetSvrControllerExport;
+  const auto GetController = GetProc<TGetSvrController>(Library.Handle, GetSvrControllerExport);
   if (GetController == nullptr) {
     AddErrorText(Function + " not found!");
     return false;
   }
-  const std::unique_ptr<TSvrController, TControllerDeleter> Controller(GetController());
+  const std::unique_ptr<TSvrCtrller, TControllerDeleter> Controller(GetController());
   if (Controller == nullptr) {
     AddErrorText(Function + " gave no controller");
     return false;

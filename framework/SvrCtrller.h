@@ -1,47 +1,42 @@
 #pragma once
 
-// The controller of a job's server library (<PROGRAMID>S.so). The library
-// exports
-//
-//   extern "C" TSvrController* GetSvrController();
-//
-// which returns a new controller; the form that loads the library runs the
-// job through it and destroys it with delete before unloading the library.
+#include <string>
+
+#include "platform/core/Variant.h"
+
+// The controller a job server library (ProgramID + "S.so") hands out through
+// its export "GetSvrController", a function without arguments returning a
+// new object that the caller frees. Callers use the third and fourth virtual
+// operations and the destructor; the layout of the first two slots is part
+// of the contract, so they stay even though no caller uses them.
 //
 // Binary contract (the Itanium C++ ABI of the compiler that builds the
 // module; a server library must be built with a compatible one):
-// - Layout: the virtual-table pointer at offset 0; whatever follows is the
-//   library's own.
-// - Virtual table: the destructor (two entries: complete and deleting), then
-//   GetErrorText (the third entry) and Execute (the fourth). A library's
-//   class may add virtual operations after these, never before.
-// - GetErrorText(std::string& Text): the error text of the last run, ""
-//   when none. It must not raise.
-// - Execute(const Variant& Params): runs the job; the variant travels by
-//   address. Failures are raised as the platform's Exception (or a class
-//   derived from it), which crosses the boundary intact because both sides
-//   use the one platform library; the caller reports its message. Anything
-//   else it raises is passed on to the caller's caller.
-// - Texts are UTF-8. Params is a one-dimensional variant array, lower bound
-//   0. A batch job ("B") gets [job number, company, user, condition values,
-//   database, run number, product code]; any other kind [job number,
-//   reserved text, company, user, database, condition values, flag, kind in
-//   upper case, run number, product code, captions filled (1/0), UI code
-//   page].
-
-#include <string>
-
-class Variant;
-
-class TSvrController {
+// - Layout: the virtual-table pointer at offset 0; the rest is the library's.
+// - Virtual table: Reserved1, Reserved2, GetErrorText, Execute, then the
+//   destructor (two entries: complete and deleting). A library's class may
+//   add virtual operations after these, never before. The caller destroys
+//   the controller with delete (the deleting destructor) before it unloads
+//   the library.
+// - GetErrorText must not raise. Execute takes the variant by address and
+//   raises the platform's Exception (or a class derived from it) on failure;
+//   it crosses the boundary intact because both sides use the one platform
+//   library. Texts are UTF-8.
+// - The export is extern "C" and takes no arguments.
+class TSvrCtrller {
  public:
-  virtual ~TSvrController() = default;
+  virtual void Reserved1() {}
+  virtual void Reserved2() {}
+  // The error text of the last run; empty when none.
   virtual void GetErrorText(std::string& Text) = 0;
+  // Runs the job with the parameter array of SvrCtrllerParams; failures are
+  // raised as exceptions.
   virtual void Execute(const Variant& Params) = 0;
+  virtual ~TSvrCtrller() = default;
 };
 
-// The export's type.
-using TGetSvrController = TSvrController* (*)();
+extern "C" {
+using TGetSvrController = TSvrCtrller* (*)();
+}
 
-// The export's name.
-inline constexpr const char* GetSvrControllerName = "GetSvrController";
+constexpr const char* GetSvrControllerExport = "GetSvrController";

@@ -163,6 +163,13 @@ TEST_F(ServerModuleRun, LibrariesThatCannotServeGiveFalseAndSayWhy) {
   Form->PendingErrorTexts.clear();
   EXPECT_FALSE(Run("B", "ok"));
   EXPECT_EQ(Form->PendingErrorTexts, "function QVXT27S.so.GetSvrController not found!; ");
+
+  // A program ID that is no plain name never becomes a path.
+  for (const char* Hostile : {"../S_PKG/QVXT27", "", "QVX T27"}) {
+    Form->PendingErrorTexts.clear();
+    EXPECT_FALSE(Form->RunServerModule("J1", Hostile, "", "C01", "U01", "", "B", "DB01", Variant(), 1, "1"));
+    EXPECT_THAT(Form->PendingErrorTexts, HasSubstr("names no server library")) << Hostile;
+  }
 }
 
 }  // namespace

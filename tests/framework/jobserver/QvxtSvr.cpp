@@ -15,7 +15,7 @@ namespace {
 Variant LastParams;
 int LiveControllers = 0;
 
-class TQvxtController : public TSvrController {
+class TQvxtController : public TSvrCtrller {
  public:
   TQvxtController() { ++LiveControllers; }
   ~TQvxtController() override { --LiveControllers; }
@@ -41,6 +41,6 @@ class TQvxtController : public TSvrController {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) TSvrController* GetSvrController() { return new TQvxtController; }
+extern "C" __attribute__((visibility("default"))) TSvrCtrller* GetSvrController() { return new TQvxtController; }
 extern "C" __attribute__((visibility("default"))) const Variant* QvxtLastParams() { return &LastParams; }
 extern "C" __attribute__((visibility("default"))) int QvxtLiveControllers() { return LiveControllers; }
