@@ -31,5 +31,6 @@ TAppServerConfig ReadAppServerConfig() {
   Config.ServerKey = File.ReadString(Section, "ServerKey", "");
   Config.MaxConnections = File.ReadInteger(Section, "MaxConnections", Config.MaxConnections);
   Config.LockTimeoutMs = 1000 * std::max(0, File.ReadInteger(Section, "LockTimeout", Config.LockTimeoutMs / 1000));
+  Config.FileServicePort = File.ReadInteger(Section, "FileServicePort", Config.FileServicePort);
   return Config;
 }

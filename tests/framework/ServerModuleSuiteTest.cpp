@@ -63,6 +63,8 @@ class ServerModuleSuiteTest : public TManagerTest {
   }
 
   std::string ServerFolder;
+  testsupport::TTempFolder Temp;
+  testsupport::TScopedEnv TempEnv{"TMPDIR", Temp.Path()};
   TFileService Service{Folder_ / "S_PKG"};
   TClientInstallation Client;
   frameworktest::TFormPtr<TfrmQvxTest> Form;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -43,9 +44,12 @@ bool HttpFetch(const std::string& Url, const std::string& LocalFile, long Timeou
     Message = "cannot start an HTTP transfer";
     return false;
   }
-  const std::string Part = LocalFile + ".part";
-  FILE* File = std::fopen(Part.c_str(), "wb");
+  // A name of its own, so two downloads of one file never share it.
+  std::string Part = LocalFile + ".XXXXXX";
+  const int Descriptor = mkstemp(Part.data());
+  FILE* File = Descriptor >= 0 ? fdopen(Descriptor, "wb") : nullptr;
   if (File == nullptr) {
+    if (Descriptor >= 0) close(Descriptor);
     Message = "cannot write " + Part + ": " + std::strerror(errno);
     return false;
   }

@@ -127,7 +127,8 @@ TEST_F(OVDownLoadLibrary, FetchesALibrarysZipFromTheFileService) {
   EXPECT_FALSE(Fetch("qvxb99s.so.zip", Scratch / "kept.zip", Message));
   EXPECT_THAT(Message, HasSubstr("404"));
   EXPECT_EQ(ReadFile(Scratch / "kept.zip"), "old zip");
-  EXPECT_FALSE(std::filesystem::exists(Scratch / "kept.zip.part"));
+  for (const auto& File : FilesBelow(Scratch.Path()))  // no partial file is left
+    EXPECT_THAT(File.first, ::testing::Not(HasSubstr("kept.zip.")));
   for (const char* Hostile : {"..%2F..%2Fetc%2Fpasswd.zip", "registry.reg.zip", "qvxb27s.so"}) {
     EXPECT_FALSE(Fetch(Hostile, Scratch / "hostile.zip", Message)) << Hostile;
   }
