@@ -519,14 +519,6 @@ void TfrmBaseGene::F2Pressed(Word /*Key*/, TControl* Control) {
   if (!Picked.empty()) edPrintDate->SetText(Picked);
 }
 
-bool TfrmBaseGene::RunServerModule(const std::string& /*JobNumber*/, const std::string& /*ProgramCode*/,
-                                   const std::string& /*Reserved*/, const std::string& /*Company*/,
-                                   const std::string& /*User*/, const std::string& /*ServerClassName*/,
-                                   const std::string& /*Kind*/, const std::string& /*Database*/,
-                                   const Variant& /*Values*/, int /*Flag*/, const std::string& /*RunNumber*/) {
-  return false;
-}
-
 // --- showing and pages -----------------------------------------------------------------
 
 void TfrmBaseGene::FormShow(TObject* Sender) {

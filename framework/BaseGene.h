@@ -165,8 +165,9 @@ class TfrmBaseGene : public TOVForm {
   // Marks the listed fields (name[;flag[;part]], comma-separated) and hooks
   // the run buttons, undoing the previous list's marks and hooks first.
   virtual void SetRequiredFields(const std::string& List);
-  // Runs the job in-process through the job's server library; false when
-  // it did not run. This form has no server library to run.
+  // Runs the job in-process through the job's server library
+  // (ProgramCode + "S.so" in the work-library folders, brought up to date
+  // first); true when its Execute returned. Failures go to AddErrorText.
   virtual bool RunServerModule(const std::string& JobNumber, const std::string& ProgramCode,
                                const std::string& Reserved, const std::string& Company, const std::string& User,
                                const std::string& ServerClassName, const std::string& Kind,

@@ -37,5 +37,6 @@ TAppServerConfig ReadAppServerConfig() {
   Config.ServerMemoryMiB =
       std::clamp(File.ReadInteger(Section, "ServerMemory", Config.ServerMemoryMiB), Config.CallMemoryMiB, 65536);
   Config.LockTimeoutMs = 1000 * std::max(0, File.ReadInteger(Section, "LockTimeout", Config.LockTimeoutMs / 1000));
+  Config.FileServicePort = File.ReadInteger(Section, "FileServicePort", Config.FileServicePort);
   return Config;
 }

@@ -18,6 +18,7 @@
 //   CallMemory=64                MiB one connection's calls in flight may take
 //   ServerMemory=256             MiB all calls in flight may take
 //   LockTimeout=30               seconds a call waits for a database another session locked
+//   FileServicePort=8211         the file service's port (0: a free one; off when absent)
 //
 // The job server libraries are looked for in the work-library folders
 // ("WorkDLLPath", else S_PKG/ below the installation).
@@ -36,6 +37,8 @@ struct TAppServerConfig {
   std::string LogFolder;       // ends in "/"
   std::vector<std::string> WorkLibraryFolders;
   std::string UICodePage = "936";
+  // The file service that hands the S_PKG/ libraries to clients; -1: off.
+  int FileServicePort = -1;
 };
 
 // The default database when none is configured: the suite database of the

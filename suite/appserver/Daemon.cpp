@@ -10,6 +10,7 @@
 #include "suite/appserver/AppServer.h"
 #include "suite/appserver/AppServerLog.h"
 #include "suite/appserver/AppStore.h"
+#include "suite/fileservice/FileService.h"
 
 namespace {
 
@@ -72,6 +73,20 @@ int Serve(const TAppServerConfig& Config) {
     Log.Write(E.what());
     return 1;
   }
+  // The job libraries of the installation, for the clients' downloads.
+  TFileService Files(Config.InstallPath + "S_PKG/");
+  if (Config.FileServicePort >= 0 && Config.FileServicePort <= 65535) {
+    const int FilesPort = Files.Start(Config.Address, Config.FileServicePort);
+    if (FilesPort < 0) {
+      const std::string Text = "The file service cannot listen on port " + std::to_string(Config.FileServicePort);
+      std::cerr << "tandrel-appserver: " << Text << "\n";
+      Log.Write(Text);
+      Dispatcher.Close();
+      return 1;
+    }
+    Log.Write("File service on " + Config.Address + ":" + std::to_string(FilesPort));
+    std::cout << "files " << Config.Address << ":" << FilesPort << std::endl;
+  }
   Log.Write("Listening on " + Config.Address + ":" + std::to_string(Dispatcher.Port()));
   // Tests and scripts that ask for port 0 learn the port taken here.
   std::cout << "listening " << Config.Address << ":" << Dispatcher.Port() << std::endl;
@@ -79,6 +94,7 @@ int Serve(const TAppServerConfig& Config) {
   sigwait(&Signals, &Signal);
   Log.Write(std::string("Stopping on ") + (Signal == SIGTERM ? "SIGTERM" : "SIGINT") + ", calls in flight finish first");
   Dispatcher.Close();
+  Files.Stop();
   Log.Write("Stopped");
   return 0;
 }
@@ -90,7 +106,7 @@ int main(int Argc, char** Argv) {
       "The Tandrel application server: serves the server object \"ZedediRezevizS.dmZedediRezeviz\" over socket "
       "connections. Settings come from the [Application Server] section of the installation's TandrelS.ini "
       "(Address, Port, ConnectionString, ServerKey, MaxConnections, MaxConnectionsPerAddress, IdleTimeout, "
-      "CallMemory, ServerMemory, LockTimeout); the options below override them. Logs go to "
+      "CallMemory, ServerMemory, LockTimeout, FileServicePort); the options below override them. Logs go to "
       "the installation's Log folder. SIGTERM finishes the calls in flight and stops.",
       "tandrel-appserver"};
   TOptions Options;

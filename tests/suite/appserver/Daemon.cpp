@@ -98,6 +98,8 @@ TDaemon::TDaemon(const std::string& ConnectionString, const std::string& Key, co
     throw std::runtime_error("the daemon did not start: " + Text);
   }
   Port_ = std::stoi(Text.substr(At + 20));
+  if (const size_t Files = Text.find("files 127.0.0.1:"); Files != std::string::npos)
+    FilesPort_ = std::stoi(Text.substr(Files + 16));
 }
 
 TDaemon::~TDaemon() {

@@ -32,6 +32,10 @@ class TDaemon {
   TDaemon& operator=(const TDaemon&) = delete;
 
   int Port() const { return Port_; }
+  // The file service's port; 0 when the daemon hosts none.
+  int FilesPort() const { return FilesPort_; }
+  // The installation's folder (ends with "/").
+  const std::string& InstallPath() const { return Install_.Path(); }
   const std::string& LogFolder() const { return LogFolder_; }
   // Sends the signal and waits for the process; returns its exit status
   // (the exit code, or 128 + the signal that ended it).
@@ -42,6 +46,7 @@ class TDaemon {
   std::string LogFolder_;
   pid_t Pid_ = -1;
   int Port_ = 0;
+  int FilesPort_ = 0;
 };
 
 }  // namespace appservertest

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -46,6 +48,25 @@ TEST(DaemonTest, HelpNamesTheSettings) {
 TEST(DaemonTest, RefusesToStartWithoutAServerKey) {
   TSuiteDatabase Db(TEngine::SQLite);
   EXPECT_THROW(TDaemon(Db.ConnectionString(), ""), std::runtime_error);
+}
+
+TEST(DaemonTest, HostsTheFileServiceOfTheInstallationsLibraries) {
+  TSuiteDatabase Db{TEngine::SQLite};
+  TDaemon Daemon(Db.ConnectionString(), TestServerKey, "FileServicePort=0\r\n");
+  ASSERT_GT(Daemon.FilesPort(), 0);
+  std::filesystem::create_directories(Daemon.InstallPath() + "S_PKG");
+  testsupport::WriteFile(Daemon.InstallPath() + "S_PKG/QVXB27S.so", "library");
+  httplib::Client Client("127.0.0.1", Daemon.FilesPort());
+  const auto Found = Client.Get("/files/qvxb27s.so.zip");
+  ASSERT_TRUE(Found);
+  EXPECT_EQ(Found->status, 200);
+  EXPECT_EQ(Found->body.substr(0, 2), "PK");
+  const auto Missing = Client.Get("/files/registry.reg.zip");
+  ASSERT_TRUE(Missing);
+  EXPECT_EQ(Missing->status, 404);
+  EXPECT_EQ(Daemon.Stop(SIGTERM), 0);
+  const std::string Log = envtest::ReadBytes(Daemon.LogFolder() + "AppServer_" + FormatDateTime("yyyymmdd", Now()) + ".log");
+  EXPECT_NE(Log.find("File service on 127.0.0.1:"), std::string::npos) << Log;
 }
 
 class DaemonEngineTest : public testing::TestWithParam<TEngine> {
