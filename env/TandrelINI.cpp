@@ -159,6 +159,7 @@ bool TTandrelIniC::Load() {
   SupportCallBack = IsTruthy(Ini.ReadString("Server Information", "SupportCallBack", "0"));
   const std::string Names = Trim(Ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
   const int Port = Ini.ReadInteger("Server Information", "ServerPort", 211);
+  ServerKey = Ini.ReadString("Server Information", "ServerKey", "");
   AutoCheckNewMsg = Ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
   CheckInterval = Ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
   PopupMsg = Ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");

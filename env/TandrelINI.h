@@ -58,6 +58,9 @@ class TTandrelIniC : public TTandrelIniBase {
   std::string CheckInterval = "1";
   std::string PopupMsg = "1";
   std::string LoginCheck = "0";
+  // The application server's key ("Server Information", "ServerKey"): what
+  // the socket connection proves it holds; empty when none is configured.
+  std::string ServerKey;
 
  private:
   bool Load();

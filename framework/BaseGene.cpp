@@ -326,6 +326,7 @@ bool TfrmBaseGene::ConfigureFromIni(TSocketConnection* Connection) {
       Connection->SetAddress(Ini.ServerList.GetElement(0, First).AsString());
       Connection->SetObjectBroker(nullptr);
       Connection->SetPort(Ini.ServerList.GetElement(1, First).AsInteger());
+      Connection->SetServerKey(Ini.ServerKey);
     }
   }
   if (!Failure.empty()) ShowMessageCodes(Failure);

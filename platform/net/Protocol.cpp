@@ -91,6 +91,49 @@ std::string EncodeError(const TErrorMessage& M) {
   return W.Bytes();
 }
 
+namespace {
+
+void WriteBytes(TWireWriter& W, const std::string& Bytes) {
+  for (char C : Bytes) W.WriteU8(static_cast<uint8_t>(C));
+}
+
+std::string ReadBytes(TWireReader& R, size_t Count) {
+  std::string Bytes(Count, '\0');
+  for (char& C : Bytes) C = static_cast<char>(R.ReadU8());
+  return Bytes;
+}
+
+}  // namespace
+
+std::string EncodeChallenge(const std::string& ServerNonce) {
+  TWireWriter W = Begin(TMessageKind::Challenge);
+  WriteBytes(W, ServerNonce);
+  return W.Bytes();
+}
+
+std::string EncodeProof(const TProofMessage& M) {
+  TWireWriter W = Begin(TMessageKind::Proof);
+  WriteBytes(W, M.ClientNonce);
+  WriteBytes(W, M.Proof);
+  return W.Bytes();
+}
+
+std::string DecodeChallenge(const std::string& Body) {
+  TWireReader R = Open(Body, TMessageKind::Challenge);
+  std::string Nonce = ReadBytes(R, NonceSize);
+  R.ExpectEnd();
+  return Nonce;
+}
+
+TProofMessage DecodeProof(const std::string& Body) {
+  TWireReader R = Open(Body, TMessageKind::Proof);
+  TProofMessage M;
+  M.ClientNonce = ReadBytes(R, NonceSize);
+  M.Proof = ReadBytes(R, ProofSize);
+  R.ExpectEnd();
+  return M;
+}
+
 THelloMessage DecodeHello(const std::string& Body) {
   TWireReader R = Open(Body, TMessageKind::Hello);
   for (char C : Magic)

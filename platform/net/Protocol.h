@@ -12,7 +12,14 @@
 
 constexpr uint16_t ProtocolVersion = 1;
 
-enum class TMessageKind : uint8_t { Hello = 1, Welcome = 2, Refused = 3, Call = 4, Result = 5, Error = 6 };
+enum class TMessageKind : uint8_t {
+  Hello = 1, Welcome = 2, Refused = 3, Call = 4, Result = 5, Error = 6,
+  Challenge = 7, Proof = 8  // the server key's challenge and the client's answer
+};
+
+// Bytes of a challenge's nonce and of a proof.
+constexpr size_t NonceSize = 32;
+constexpr size_t ProofSize = 32;
 
 struct THelloMessage {
   uint16_t Version = ProtocolVersion;
@@ -41,6 +48,11 @@ struct TErrorMessage {
   int32_t ErrorCode = 0;
 };
 
+struct TProofMessage {
+  std::string ClientNonce;  // NonceSize bytes
+  std::string Proof;        // ProofSize bytes
+};
+
 // The kind byte of a frame body (not checked against the known kinds).
 TMessageKind MessageKindOf(const std::string& Body);
 
@@ -50,6 +62,8 @@ std::string EncodeRefused(const std::string& Reason);
 std::string EncodeCall(const TCallMessage& M);
 std::string EncodeResult(const TResultMessage& M);
 std::string EncodeError(const TErrorMessage& M);
+std::string EncodeChallenge(const std::string& ServerNonce);
+std::string EncodeProof(const TProofMessage& M);
 
 THelloMessage DecodeHello(const std::string& Body);
 // The version the server speaks.
@@ -58,3 +72,6 @@ std::string DecodeRefused(const std::string& Body);
 TCallMessage DecodeCall(const std::string& Body);
 TResultMessage DecodeResult(const std::string& Body);
 TErrorMessage DecodeError(const std::string& Body);
+// The server's nonce.
+std::string DecodeChallenge(const std::string& Body);
+TProofMessage DecodeProof(const std::string& Body);

@@ -7,6 +7,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/net/ObjectBroker.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/ServerKey.h"
 #include "platform/net/WireFormat.h"
 #include "platform/rtti/Publish.h"
 
@@ -120,12 +121,13 @@ class TRemoteServer : public TInterfacedDispatch {
   std::shared_ptr<TClientChannel> Channel_;
 };
 
-std::shared_ptr<TClientChannel> Handshake(TSocketHandle Socket, const std::string& Where, const std::string& ServerName,
-                                          int Timeout, TDeadline Deadline) {
+// Sends Body (when not empty) and receives the server's next message.
+std::string Exchange(const TSocketHandle& Socket, const std::string& Where, const std::string& Body, int Timeout,
+                     TDeadline Deadline) {
   std::string Reply;
   TReceiveResult Received;
   try {
-    SendFrame(Socket.Fd(), EncodeHello({ProtocolVersion, ServerName}), Deadline);
+    SendFrame(Socket.Fd(), Body, Deadline);
     Received = ReceiveFrame(Socket.Fd(), Reply, Deadline, -1, Timeout);
   } catch (const Exception& E) {
     throw ESocketError("The server at " + Where + " broke off the connection: " + E.Message());
@@ -133,7 +135,22 @@ std::shared_ptr<TClientChannel> Handshake(TSocketHandle Socket, const std::strin
   if (Received == TReceiveResult::TimedOut)
     throw ESocketError("The server at " + Where + " did not answer within " + std::to_string(Timeout) + " ms");
   if (Received != TReceiveResult::Frame) throw ESocketError("The server at " + Where + " closed the connection");
+  return Reply;
+}
+
+std::shared_ptr<TClientChannel> Handshake(TSocketHandle Socket, const std::string& Where, const std::string& ServerName,
+                                          const std::string& Key, int Timeout, TDeadline Deadline) {
+  std::string Reply = Exchange(Socket, Where, EncodeHello({ProtocolVersion, ServerName}), Timeout, Deadline);
   try {
+    if (MessageKindOf(Reply) == TMessageKind::Challenge) {
+      if (Key.empty())
+        throw ESocketError("The server at " + Where + " asks for the server key, and the connection has none");
+      const std::string ServerNonce = DecodeChallenge(Reply);
+      const std::string ClientNonce = NewNonce();
+      Reply = Exchange(Socket, Where,
+                       EncodeProof({ClientNonce, ServerKeyProof(Key, ServerName, ServerNonce, ClientNonce)}), Timeout,
+                       Deadline);
+    }
     if (MessageKindOf(Reply) == TMessageKind::Refused)
       throw ESocketError("The server at " + Where + " refused the connection: " + DecodeRefused(Reply));
     const uint16_t Version = DecodeWelcome(Reply);
@@ -263,7 +280,7 @@ void TSocketConnection::Open() {
 void TSocketConnection::OpenAt(const std::string& Address, int Port) {
   const std::string Where = Address + ":" + std::to_string(Port);
   const TDeadline Deadline = DeadlineAfter(Timeout_);
-  Channel_ = Handshake(ConnectTcp(Address, Port, Deadline), Where, ServerName_, Timeout_, Deadline);
+  Channel_ = Handshake(ConnectTcp(Address, Port, Deadline), Where, ServerName_, ServerKey_, Timeout_, Deadline);
   AppServer_ = CreateAutoObject<TRemoteServer>(Channel_);
 }
 

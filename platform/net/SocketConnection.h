@@ -45,6 +45,11 @@ class TSocketConnection : public TCustomRemoteServer {
   void SetPort(int Value);
   const std::string& ServerName() const { return ServerName_; }
   void SetServerName(const std::string& Value);
+  // The secret a server with a key asks the connection to prove it holds
+  // (ServerKey.h); it never crosses the connection. Not published: a key
+  // belongs to the configuration, not to a form.
+  const std::string& ServerKey() const { return ServerKey_; }
+  void SetServerKey(const std::string& Value) { ServerKey_ = Value; }
   // Milliseconds for connecting, the hello and each call (default 30000).
   int Timeout() const { return Timeout_; }
   void SetTimeout(int Value);
@@ -85,6 +90,7 @@ class TSocketConnection : public TCustomRemoteServer {
   std::string Address_;
   int Port_ = 211;
   std::string ServerName_;
+  std::string ServerKey_;
   int Timeout_ = 30000;
   std::shared_ptr<TClientChannel> Channel_;
   Variant AppServer_;

@@ -11,6 +11,7 @@
 #include "platform/core/Automation.h"
 #include "platform/core/SysUtils.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/ServerKey.h"
 #include "platform/net/SocketIO.h"
 #include "platform/net/WireFormat.h"
 
@@ -65,6 +66,7 @@ struct TSocketDispatcher::TState {
   TLogEvent OnLog;
   int MaxConnections = 64;
   int FrameTimeout = 30000;
+  std::string ServerKey;
 
   std::mutex LogMutex;
   std::atomic<int> ConnectionCount{0};
@@ -82,6 +84,7 @@ struct TSocketDispatcher::TState {
   void Serve(TSocketHandle Socket, std::string Peer);
   // The object the client's hello asks for, or empty after a refusal.
   Variant Handshake(int Fd, const std::string& Peer);
+  bool ProvesKey(int Fd, const std::string& Peer, const std::string& ServerName);
   void Refuse(int Fd, const std::string& Peer, const std::string& Reason);
 };
 
@@ -158,6 +161,7 @@ Variant TSocketDispatcher::TState::Handshake(int Fd, const std::string& Peer) {
                          std::to_string(ProtocolVersion) + ")");
     return Variant();
   }
+  if (!ProvesKey(Fd, Peer, Hello.ServerName)) return Variant();
   TServerFactory Factory;
   {
     std::lock_guard Lock(Mutex);
@@ -181,6 +185,27 @@ Variant TSocketDispatcher::TState::Handshake(int Fd, const std::string& Peer) {
   }
   SendFrame(Fd, EncodeWelcome(), DeadlineAfter(FrameTimeout));
   return Object;
+}
+
+// With a server key, the client must prove it holds the key before any
+// server is named to it or made for it.
+bool TSocketDispatcher::TState::ProvesKey(int Fd, const std::string& Peer, const std::string& ServerName) {
+  std::string Key;
+  {
+    std::lock_guard Lock(Mutex);
+    Key = ServerKey;
+  }
+  if (Key.empty()) return true;
+  const std::string Nonce = NewNonce();
+  SendFrame(Fd, EncodeChallenge(Nonce), DeadlineAfter(FrameTimeout));
+  std::string Body;
+  const TReceiveResult Received = ReceiveFrame(Fd, Body, DeadlineAfter(FrameTimeout), Stop->Fd(), FrameTimeout);
+  if (Received == TReceiveResult::TimedOut) throw EProtocolError("no proof within " + std::to_string(FrameTimeout) + " ms");
+  if (Received != TReceiveResult::Frame) return false;
+  const TProofMessage Proof = DecodeProof(Body);
+  if (SameProof(Proof.Proof, ServerKeyProof(Key, ServerName, Nonce, Proof.ClientNonce))) return true;
+  Refuse(Fd, Peer, "The client did not prove the server key");
+  return false;
 }
 
 void TSocketDispatcher::TState::Serve(TSocketHandle Socket, std::string Peer) {
@@ -218,6 +243,11 @@ void TSocketDispatcher::RegisterServer(const std::string& ServerName, TServerFac
 void TSocketDispatcher::SetOnLog(TLogEvent Handler) {
   std::lock_guard Lock(State_->Mutex);
   State_->OnLog = std::move(Handler);
+}
+
+void TSocketDispatcher::SetServerKey(const std::string& Key) {
+  std::lock_guard Lock(State_->Mutex);
+  State_->ServerKey = Key;
 }
 
 void TSocketDispatcher::SetMaxConnections(int Value) {

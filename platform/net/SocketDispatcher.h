@@ -41,6 +41,11 @@ class TSocketDispatcher {
   // Without a handler, log lines go to stderr.
   void SetOnLog(TLogEvent Handler);
 
+  // With a key (not empty), a client is served only after it proves it
+  // holds the same key (ServerKey.h); the key itself never crosses the
+  // connection. Without one every client is served. Allowed while open.
+  void SetServerKey(const std::string& Key);
+
   // Connections beyond this many are refused (default 64).
   void SetMaxConnections(int Value);
   // A connection must complete its hello, and any frame once begun, within

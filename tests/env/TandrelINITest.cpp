@@ -148,8 +148,10 @@ TEST_F(Configuration, ClientReadsEveryKey) {
   WriteIni("TandrelC.ini",
            "[Client Components]\nLangType=CHT\n[ProductVersion]\nVersion=9.0.0.0\n"
            "[UserDefine]\nCreateGifBeforeSendEF=N\n"
-           "[TaskMessageCenter Setting]\nAutoCheckNewMsg=0\nCheckInterval=5\nPopupMsg=0\nLoginCheck=1\n");
+           "[TaskMessageCenter Setting]\nAutoCheckNewMsg=0\nCheckInterval=5\nPopupMsg=0\nLoginCheck=1\n"
+           "[Server Information]\nServerKey=s3cret\n");
   const TTandrelIniC Client;
+  EXPECT_EQ(Client.ServerKey, "s3cret");
   EXPECT_EQ(Client.LangType, "CHT");
   EXPECT_EQ(Client.Version, "9.0.0.0");
   EXPECT_EQ(Client.CreateGifBeforeSendEF, "N");

@@ -1,0 +1,47 @@
+#pragma once
+
+// A tandrel-appserver process of the tests, on an installation of its own
+// (a registry file and TandrelS.ini in a temporary folder) that names the
+// given database and listens on a free loopback port.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/platform/TestSupport.h"
+
+namespace appservertest {
+
+constexpr const char* TestServerKey = "s3cret-key-of-the-tests";
+
+std::string DaemonProgram();
+
+// Runs the daemon with Args and waits for it; Output receives what it wrote
+// to stdout and stderr. Returns its exit code.
+int RunDaemonToEnd(const std::vector<std::string>& Args, std::string& Output);
+
+class TDaemon {
+ public:
+  // Starts the daemon and waits (at most 30 s) until it listens.
+  // Settings are more lines of its [Application Server] section.
+  explicit TDaemon(const std::string& ConnectionString, const std::string& Key = TestServerKey,
+                   const std::string& Settings = "");
+  ~TDaemon();
+  TDaemon(const TDaemon&) = delete;
+  TDaemon& operator=(const TDaemon&) = delete;
+
+  int Port() const { return Port_; }
+  const std::string& LogFolder() const { return LogFolder_; }
+  // Sends the signal and waits for the process; returns its exit status
+  // (the exit code, or 128 + the signal that ended it).
+  int Stop(int Signal);
+
+ private:
+  testsupport::TTempFolder Install_;
+  std::string LogFolder_;
+  pid_t Pid_ = -1;
+  int Port_ = 0;
+};
+
+}  // namespace appservertest
