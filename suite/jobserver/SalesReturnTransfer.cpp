@@ -318,6 +318,46 @@ class TTransferWriter {
   int LogSequence_ = 0;
 };
 
+// The transaction of a transfer, rolled back unless committed. On SQLite it
+// takes the write lock of every attached database at its start, waiting for
+// another writer to finish: a lock taken later, after reading, would fail at
+// once instead of waiting.
+class TWriteTransaction {
+ public:
+  explicit TWriteTransaction(TADOConnection& Db) : Db_(Db), Sqlite_(Db.Dialect() == TSqlDialect::SQLite) {
+    if (Sqlite_)
+      Db_.Execute("BEGIN IMMEDIATE");
+    else
+      Db_.BeginTrans();
+  }
+  ~TWriteTransaction() {
+    if (Done_) return;
+    try {
+      if (Sqlite_)
+        Db_.Execute("ROLLBACK");
+      else
+        Db_.RollbackTrans();
+    } catch (const Exception&) {
+      // A lost connection has rolled back by itself.
+    }
+  }
+  TWriteTransaction(const TWriteTransaction&) = delete;
+  TWriteTransaction& operator=(const TWriteTransaction&) = delete;
+
+  void Commit() {
+    if (Sqlite_)
+      Db_.Execute("COMMIT");
+    else
+      Db_.CommitTrans();
+    Done_ = true;
+  }
+
+ private:
+  TADOConnection& Db_;
+  bool Sqlite_;
+  bool Done_ = false;
+};
+
 // The flow's steps from the first company to the returning one.
 std::vector<TFlowStep> ChainTo(const std::vector<TFlowStep>& Steps, const TTransferRequest& R, const std::string& Flow) {
   for (size_t I = 0; I < Steps.size(); ++I) {
@@ -352,8 +392,8 @@ std::vector<TMadeDocument> TransferSalesReturn(TADOConnection& Db, const TTransf
     const std::vector<TFlowStep> Chain = ChainTo(ReadFlow(Db, Flow), Request, Flow);
     for (const TFlowStep& Step : Chain) RequireCompanyDatabase(Db, Step.DatabaseCode, Flow);
 
-    Db.BeginTrans();
-    try {
+    TWriteTransaction Transaction(Db);
+    {
       // Taking the source's row lock first makes a second transfer of the
       // same document wait here and then find it transferred.
       RunSql(Db, "UPDATE " + Request.DatabaseCode + "..COPTI SET FLAG = FLAG WHERE RTRIM(TI001) = :T AND RTRIM(TI002) = :N",
@@ -366,15 +406,8 @@ std::vector<TMadeDocument> TransferSalesReturn(TADOConnection& Db, const TTransf
       if (Source.Transferred == "Y") Writer.VoidEarlierDocuments();
       for (size_t I = Chain.size() - 1; I > 0; --I) Writer.WriteStep(Chain[I], Chain[I - 1], Lines);
       Writer.MarkSourceTransferred();
-      Db.CommitTrans();
+      Transaction.Commit();
       return Writer.Made();
-    } catch (...) {
-      try {
-        Db.RollbackTrans();
-      } catch (const Exception&) {
-        // A lost connection has rolled back by itself.
-      }
-      throw;
     }
   } catch (const ETransferError& E) {
     throw ETransferError("The sales-return document " + Document(Request) + " " + E.Message());

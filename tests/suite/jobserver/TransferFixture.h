@@ -20,4 +20,8 @@ class TTransferTest : public TSuiteDatabaseTest {
   // text, empty when it succeeded.
   std::string Transfer(const std::string& Number, const std::string& Job = "20261213000001");
   void Run(const std::string& Sql);
+
+ public:
+  // Transfer for a forked child: the parent's sessions are left alone.
+  std::string TransferInChild(const std::string& Number) { return Transfer(Number); }
 };
