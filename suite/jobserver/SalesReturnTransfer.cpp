@@ -78,6 +78,9 @@ void RequireCompanyDatabase(TADOConnection& Db, const std::string& Code, const s
 
 std::vector<TFlowStep> ReadFlow(TADOConnection& Db, const std::string& Flow) {
   if (Flow.empty()) throw ETransferError("has no trade flow");
+  const TDbResult Header = RunSql(Db, "SELECT FL003 FROM ADMFL WHERE FL001 = :F", {{"F", Flow}});
+  if (Header.Rows.empty()) throw ETransferError("names the trade flow " + Flow + ", which is not defined");
+  if (Text(Header.Rows[0][0]) != "Y") throw ETransferError("names the trade flow " + Flow + ", which is not in use");
   std::vector<TFlowStep> Steps;
   for (const auto& Row : RunSql(Db,
                                 "SELECT FM003, FM004, FM005, FM006, FM007 FROM ADMFM WHERE FM001 = :F ORDER BY FM002",
@@ -86,7 +89,7 @@ std::vector<TFlowStep> ReadFlow(TADOConnection& Db, const std::string& Flow) {
     Steps.push_back({Text(Row[0]), Text(Row[1]), Text(Row[2]), Text(Row[3]), Number(Row[4])});
     if (Steps.size() > MaxFlowSteps) throw ETransferError("cannot be transferred: trade flow " + Flow + " has too many companies");
   }
-  if (Steps.empty()) throw ETransferError("names the trade flow " + Flow + ", which is not defined");
+  if (Steps.empty()) throw ETransferError("names the trade flow " + Flow + ", which has no companies");
   return Steps;
 }
 

@@ -98,6 +98,8 @@ TEST_P(TransferTest, RefusesBadDocumentsAndWritesNothing) {
       {"void", "UPDATE DEMO..COPTI SET TI012 = 'Y' WHERE TI002 = '20249011'", "20249011", "is void"},
       {"no flow", "UPDATE DEMO..COPTI SET TI006 = '' WHERE TI002 = '20249011'", "20249011", "has no trade flow"},
       {"unknown flow", "UPDATE DEMO..COPTI SET TI006 = '09' WHERE TI002 = '20249011'", "20249011", "is not defined"},
+      {"flow not in use", "UPDATE ADMFL SET FL003 = 'N' WHERE FL001 = '01'", "20249011", "which is not in use"},
+      {"flow without companies", "DELETE FROM ADMFM WHERE FM001 = '01'", "20249011", "which has no companies"},
       {"unregistered database", "UPDATE ADMFM SET FM004 = 'NOPE' WHERE FM001 = '01' AND FM002 = 1", "20249011",
        "database NOPE of trade flow 01 is not registered"},
       {"missing database",
