@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 #include <set>
+#include <unordered_map>
 
 #include "controls/F2Button.h"
 #include "controls/F2Lookup.h"
@@ -132,10 +133,24 @@ TANDREL_PUBLISH(TVexListView) {
   Info.Property("ColumnsAutoSize", &TVexListView::ColumnsAutoSize, &TVexListView::SetColumnsAutoSize);
 }
 
+struct TVexListView::TRowFacts {
+  unsigned Revision = 0;
+  // Every row has this many sub-items.
+  int Widest = 0;
+  // The longest text of each column's rows, in characters.
+  std::vector<int> Longest;
+  // The rows by duplicate key, while the panel checks duplicates this way.
+  TCheckDuplicate KeyMode = cd_None;
+  std::unordered_map<std::string, TListItem*> Keys;
+};
+
 TVexListView::TVexListView(TComponent* AOwner) : TListView(AOwner) {}
+
+TVexListView::~TVexListView() = default;
 
 bool TVexListView::AddRow(const std::vector<std::string>& Values) {
   if (Values.empty()) return false;
+  const bool FactsCurrent = Facts_ != nullptr && Facts_->Revision == Revision();
   try {
     while (Columns()->Count() < static_cast<int>(Values.size())) {
       TListColumn* Column = Columns()->Add();
@@ -143,9 +158,10 @@ bool TVexListView::AddRow(const std::vector<std::string>& Values) {
     }
     // The row takes its place in a sorted list once whole, after the rows
     // already there that equal it.
+    TListItem* Row = nullptr;
     Items()->BeginUpdate();
     try {
-      TListItem* Row = Items()->Add();
+      Row = Items()->Add();
       Row->SetCaption(Values[0]);
       for (size_t I = 1; I < Values.size(); ++I) Row->SubItems()->Add(Values[I]);
     } catch (...) {
@@ -153,17 +169,96 @@ bool TVexListView::AddRow(const std::vector<std::string>& Values) {
       throw;
     }
     Items()->EndUpdate();
-    int Widest = 0;
-    for (int I = 0; I < Items()->Count(); ++I) Widest = std::max(Widest, Items()->Item(I)->SubItems()->Count());
-    for (int I = 0; I < Items()->Count(); ++I) {
-      TStrings* Subs = Items()->Item(I)->SubItems();
-      while (Subs->Count() < Widest) Subs->Add("");
-    }
-    if (auto* Panel = dynamic_cast<TSelectPanel*>(Owner())) Panel->RemoveDuplicates();
-    if (ColumnsAutoSize_) AutoSizeColumns();
+    if (FactsCurrent)
+      SettleNewRow(Row);
+    else
+      SettleAllRows();
     return true;
   } catch (const std::exception&) {
+    Facts_.reset();
     return false;
+  }
+}
+
+void TVexListView::SettleAllRows() {
+  Facts_.reset();
+  int Widest = 0;
+  for (int I = 0; I < Items()->Count(); ++I) Widest = std::max(Widest, Items()->Item(I)->SubItems()->Count());
+  for (int I = 0; I < Items()->Count(); ++I) {
+    TStrings* Subs = Items()->Item(I)->SubItems();
+    while (Subs->Count() < Widest) Subs->Add("");
+  }
+  auto* Panel = dynamic_cast<TSelectPanel*>(Owner());
+  if (Panel != nullptr) Panel->RemoveDuplicates();
+  auto Facts = std::make_unique<TRowFacts>();
+  Facts->Widest = Widest;
+  Facts->Longest.assign(static_cast<size_t>(Columns()->Count()), 0);
+  Facts->KeyMode = Panel != nullptr ? Panel->CheckDuplicate() : cd_None;
+  for (int I = 0; I < Items()->Count(); ++I) {
+    TListItem* Row = Items()->Item(I);
+    for (size_t Column = 0; Column < Facts->Longest.size(); ++Column)
+      Facts->Longest[Column] =
+          std::max(Facts->Longest[Column], Utf8Length(Row->ColumnText(static_cast<int>(Column))));
+    if (Facts->KeyMode != cd_None) Facts->Keys.emplace(Panel->DuplicateKey(Row), Row);
+  }
+  Facts_ = std::move(Facts);
+  SizeColumns();
+  Facts_->Revision = Revision();
+}
+
+// The other rows are padded, free of duplicates and measured: only the new
+// one is looked at, unless it is wider than all before it.
+void TVexListView::SettleNewRow(TListItem* Row) {
+  TRowFacts& Facts = *Facts_;
+  auto* Panel = dynamic_cast<TSelectPanel*>(Owner());
+  const TCheckDuplicate KeyMode = Panel != nullptr ? Panel->CheckDuplicate() : cd_None;
+  if (KeyMode != Facts.KeyMode) {
+    SettleAllRows();
+    return;
+  }
+  const int Width = Row->SubItems()->Count();
+  if (Width > Facts.Widest) {
+    Facts.Widest = Width;
+    for (int I = 0; I < Items()->Count(); ++I) {
+      TStrings* Subs = Items()->Item(I)->SubItems();
+      while (Subs->Count() < Width) Subs->Add("");
+    }
+  }
+  while (Row->SubItems()->Count() < Facts.Widest) Row->SubItems()->Add("");
+  if (KeyMode != cd_None) {
+    const auto [Known, New] = Facts.Keys.emplace(Panel->DuplicateKey(Row), Row);
+    if (!New) {
+      // The later of the two in the list goes, as RemoveDuplicates has it.
+      TListItem* Earlier = Known->second;
+      if (Earlier->Index() < Row->Index()) {
+        Row->Delete();
+        Facts.Revision = Revision();
+        SizeColumns();
+        return;
+      }
+      Known->second = Row;
+      Earlier->Delete();
+      // The longest texts may have gone with it.
+      SettleAllRows();
+      return;
+    }
+  }
+  Facts.Longest.resize(static_cast<size_t>(Columns()->Count()), 0);
+  for (size_t Column = 0; Column < Facts.Longest.size(); ++Column)
+    Facts.Longest[Column] = std::max(Facts.Longest[Column], Utf8Length(Row->ColumnText(static_cast<int>(Column))));
+  SizeColumns();
+  Facts.Revision = Revision();
+}
+
+// As AutoSizeColumns, from the longest texts known.
+void TVexListView::SizeColumns() {
+  if (!ColumnsAutoSize_) return;
+  const int W = TextSize(*Font(), "W").cx;
+  for (int Column = 0; Column < Columns()->Count(); ++Column) {
+    int Longest = Utf8Length(this->Column(Column)->Caption());
+    if (static_cast<size_t>(Column) < Facts_->Longest.size())
+      Longest = std::max(Longest, Facts_->Longest[static_cast<size_t>(Column)]);
+    this->Column(Column)->SetWidth(W * Longest);
   }
 }
 
@@ -842,11 +937,13 @@ bool TSelectPanel::ExchangeWanted(const std::string& Begin, const std::string& E
   return false;
 }
 
+std::string TSelectPanel::DuplicateKey(TListItem* Row) const {
+  return CheckDuplicate_ == cd_CaseInsensitive ? AnsiUpperCase(Row->Caption()) : Row->Caption();
+}
+
 void TSelectPanel::RemoveDuplicates() {
   if (CheckDuplicate_ == cd_None) return;
-  auto Key = [this](TListItem* Row) {
-    return CheckDuplicate_ == cd_CaseInsensitive ? AnsiUpperCase(Row->Caption()) : Row->Caption();
-  };
+  auto Key = [this](TListItem* Row) { return DuplicateKey(Row); };
   TListItems* Rows = ListBox->Items();
   // Against every earlier row: case-insensitive sorting can put a
   // different-cased row between two equal ones. The keys seen are kept in

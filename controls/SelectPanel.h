@@ -49,6 +49,7 @@ class TVexListView : public TListView {
   TANDREL_CLASS(TVexListView, TListView)
 
   explicit TVexListView(TComponent* AOwner);
+  ~TVexListView() override;
 
   bool ColumnsAutoSize() const { return ColumnsAutoSize_; }
   void SetColumnsAutoSize(bool Value) { ColumnsAutoSize_ = Value; }
@@ -65,7 +66,18 @@ class TVexListView : public TListView {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
+  struct TRowFacts;
+  // Learns the facts of all rows afresh: pads them, removes duplicates,
+  // sizes the columns.
+  void SettleAllRows();
+  // The same for one new row, from facts still current.
+  void SettleNewRow(TListItem* Row);
+  void SizeColumns();
+
   bool ColumnsAutoSize_ = true;
+  // What AddRow knows of the rows; current while the list's Revision is
+  // the one it noted, so a row added costs no walk over the others.
+  std::unique_ptr<TRowFacts> Facts_;
 };
 
 // The panel's begin and end edits.
@@ -166,6 +178,8 @@ class TSelectPanel : public TGroupBox {
   std::string RowsText() const;
   // Removes rows whose caption repeats an earlier one's, as CheckDuplicate says.
   void RemoveDuplicates();
+  // What RemoveDuplicates compares of a row.
+  std::string DuplicateKey(TListItem* Row) const;
   // Empties the list; the columns stay.
   void ClearList();
 

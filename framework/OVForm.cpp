@@ -10,7 +10,6 @@
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/os/FileUtils.h"
 #include "platform/rtti/Publish.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
@@ -144,14 +143,9 @@ void TOVForm::TranslateClasses(TComponent* Component, bool WithOwnBase) {
     if (!WithOwnBase && C == &TOVForm::StaticClassInfo()) break;
     Names.insert(Names.begin(), C->ClassName());
   }
-  for (const std::string& Name : Names) {
-    LangController->SetLangPackageName(Name);
-    if (LangController->FileName().empty() || !FileExists(LangController->FileName())) continue;
-    // Until language documents can be read, activation refuses with
-    // LanguageControllerError rather than leaving the form untranslated
-    // as if it had been translated.
-    LangController->SetActive(true);
-  }
+  // A class without a file, or with one that cannot be applied, leaves the
+  // texts of the classes before it.
+  for (const std::string& Name : Names) LangController->ApplyPackage(Name, Component);
 }
 
 void TOVForm::GetPhrase(const std::string& ClassName, const std::string& Key, std::string& Text, bool ConvertDefault,

@@ -2,13 +2,19 @@
 
 #include <exception>
 
+#include "controls/SelectPanel.h"
 #include "env/TandrelINI.h"
+#include "language/Translator.h"
 #include "platform/components/Collection.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Format.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtti/Publish.h"
+#include "platform/ui/AlignGrid.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
 
 TANDREL_PUBLISH(TCodeConverter) {
   Info.Property("DesignType", &TCodeConverter::DesignType, &TCodeConverter::SetDesignType);
@@ -16,7 +22,6 @@ TANDREL_PUBLISH(TCodeConverter) {
 
 namespace {
 
-constexpr const char* LanguageLibrary = "Ravidoreva.so";
 constexpr const char* ConverterFontName = "SimSun";
 
 // A copy of the configuration's code pages and modes.
@@ -67,16 +72,12 @@ bool HasPropOfType(const TComponent* Component, const std::string& PropName, con
 
 TCodeConverter::TCodeConverter(TComponent* AOwner) : TComponent(AOwner) {
   LoadSettings();
-  if (UIConvertMode_ != 0)
-    // The translator over the language library is not there yet; a form
-    // that needs it must not open untranslated as if it had been converted.
-    throw Exception(Format("UI conversion mode %d needs the language library %s, which is not supported",
-                           {static_cast<int>(UIConvertMode_), LanguageLibrary}));
+  // Data of a BIG5 database under a GB interface (and the reverse) needs
+  // the translator as much as a converted interface does.
+  if (UIConvertMode_ != 0 || DBConvertMode_ == 1 || DBConvertMode_ == 2) Translator_ = new TTranslator();
 }
 
-// Translator_ is always nil until the translator exists; freeing it joins
-// this destructor then.
-TCodeConverter::~TCodeConverter() = default;
+TCodeConverter::~TCodeConverter() { delete Translator_; }
 
 void TCodeConverter::LoadSettings() {
   if (DesignType_ == dtServer)
@@ -85,8 +86,9 @@ void TCodeConverter::LoadSettings() {
     CopySettings(TTandrelIniC(), SysCodePage_, UICodePage_, DBCodePage_, UIConvertMode_, DBConvertMode_);
 }
 
-void TCodeConverter::ConvertForm(TCustomForm* Form, bool /*ConvertLists*/) {
-  if (Translator_ == nullptr || Form == nullptr) return;
+void TCodeConverter::ConvertForm(TCustomForm* Form, bool ConvertLists) {
+  // A translator made for the data alone leaves the interface as designed.
+  if (Translator_ == nullptr || Form == nullptr || UIConvertMode_ == 0) return;
   ConvertFormCaption(Form);
   ConvertHint(Form, UIConvertMode_);
   ApplyFontCharset(UIConvertMode_, Screen().IconFont());
@@ -108,15 +110,130 @@ void TCodeConverter::ConvertForm(TCustomForm* Form, bool /*ConvertLists*/) {
     ConvertText(Component, UIConvertMode_);
     ConvertStyle(Component, UIConvertMode_);
     ConvertPanels(Component, UIConvertMode_);
-    // The conversions of list views, tab sets, selection panels, combo
-    // boxes, menus, navigators, trees and grids come with the translator.
+    ConvertClass(Component, UIConvertMode_, ConvertLists);
   }
 }
 
-// Texts and arrays of kinds 1 and 2 are converted through the translator,
-// which comes with the language library; without it every value stays as
-// it is.
-Variant TCodeConverter::ConvertValue(uint8_t /*Kind*/, const Variant& V) const { return V; }
+// The first matching class applies; the aligned grid before the string grid
+// it derives from.
+void TCodeConverter::ConvertClass(TComponent* Component, uint8_t Kind, bool ConvertLists) {
+  const bool Texts = Kind == 1 || Kind == 2;
+  if (auto* Panel = dynamic_cast<TSelectPanel*>(Component)) {
+    if (Texts) ConvertSelectPanel(Panel, Kind);
+  } else if (auto* View = dynamic_cast<TListView*>(Component)) {
+    if (Texts) ConvertListView(View, Kind);
+  } else if (auto* Combo = dynamic_cast<TComboBox*>(Component)) {
+    if (!Texts) return;
+    if (Combo->Style() != csSimple) Combo->SetStyle(csOwnerDrawFixed);
+    if (Combo->ItemIndex() < 0 && Combo->Items()->Count() > 0) Combo->SetItemIndex(0);
+  } else if (auto* Menu = dynamic_cast<TMenu*>(Component)) {
+    // Drawn with the screen's menu font, whatever the kind.
+    if (dynamic_cast<TPopupMenu*>(Menu) != nullptr || dynamic_cast<TMainMenu*>(Menu) != nullptr)
+      Menu->SetOwnerDraw(true);
+  } else if (auto* AlignGrid = dynamic_cast<TStringAlignGrid*>(Component)) {
+    if (ConvertLists) ConvertAlignGrid(AlignGrid, Kind);
+  } else if (auto* Grid = dynamic_cast<TStringGrid*>(Component)) {
+    if (!ConvertLists || !Texts) return;
+    for (int Col = 0; Col < Grid->ColCount(); ++Col)
+      for (int Row = 0; Row < Grid->RowCount(); ++Row) {
+        const std::string Text = Grid->Cells(Col, Row);
+        if (!Text.empty()) Grid->SetCells(Col, Row, ConvertString(Kind, Text));
+      }
+  }
+}
+
+void TCodeConverter::ConvertListView(TListView* View, uint8_t Kind) {
+  for (int C = 0; C < View->Columns()->Count(); ++C) {
+    TListColumn* Column = View->Column(C);
+    Column->SetCaption(ConvertString(Kind, Column->Caption()));
+    for (int I = 0; I < View->Items()->Count(); ++I) {
+      TListItem* Item = View->Items()->Item(I);
+      if (C == 0) {
+        Item->SetCaption(ConvertString(Kind, Item->Caption()));
+      } else if (C - 1 < Item->SubItems()->Count()) {
+        Item->SubItems()->SetStrings(C - 1, ConvertString(Kind, Item->SubItems()->Strings(C - 1)));
+      }
+    }
+  }
+}
+
+void TCodeConverter::ConvertSelectPanel(TSelectPanel* Panel, uint8_t Kind) {
+  ConvertStrings(Panel->ChildHints(), Kind);
+  // Through the setters, which pass the words on to the panel's parts.
+  TStringList Words;
+  Words.Assign(Panel->BeginWords());
+  ConvertStrings(&Words, Kind);
+  Panel->SetBeginWords(&Words);
+  Words.Assign(Panel->FinalWords());
+  ConvertStrings(&Words, Kind);
+  Panel->SetFinalWords(&Words);
+  Panel->SetHintWord(ConvertString(Kind, Panel->HintWord()));
+  if (Panel->ListBox != nullptr) ConvertListView(Panel->ListBox, Kind);
+}
+
+void TCodeConverter::ConvertAlignGrid(TStringAlignGrid* Grid, uint8_t Kind) {
+  const bool Texts = Kind == 1 || Kind == 2;
+  for (int Col = 0; Col < Grid->ColCount(); ++Col)
+    for (int Row = 0; Row < Grid->RowCount(); ++Row) {
+      if (Texts) {
+        const std::string Text = Grid->Cells(Col, Row);
+        if (!Text.empty()) Grid->SetCells(Col, Row, ConvertString(Kind, Text));
+        // The grid's hint stands in for a cell without one.
+        const TCellProperties* Cell = Grid->CellProperties(Col, Row);
+        const std::string Hint = Cell != nullptr && Cell->Hint() ? *Cell->Hint() : Grid->Hint();
+        if (!Hint.empty()) Grid->MakeCellProperties(Col, Row).SetHint(ConvertString(Kind, Hint));
+      }
+      if (TCellProperties* Cell = Grid->CellProperties(Col, Row)) {
+        ApplyFontCharset(Kind, Cell->Font());
+        ConvertStrings(Cell->PickList(), Kind);
+      }
+    }
+  auto ConvertLine = [&](TCellProperties* Line) {
+    if (Line == nullptr) return;
+    ApplyFontCharset(Kind, Line->Font());
+    ApplyFontCharset(Kind, Line->FixedFont());
+    ConvertStrings(Line->PickList(), Kind);
+  };
+  for (int Col = 0; Col < Grid->ColCount(); ++Col) ConvertLine(Grid->ColProperties(Col));
+  for (int Row = 0; Row < Grid->RowCount(); ++Row) ConvertLine(Grid->RowProperties(Row));
+}
+
+// The whole text at once, as phrases may cross line ends.
+void TCodeConverter::ConvertStrings(TStrings* Lines, uint8_t Kind) {
+  if (Lines == nullptr || (Kind != 1 && Kind != 2)) return;
+  const std::string Text = Lines->Text();
+  if (Text.empty()) return;
+  const std::string Converted = ConvertString(Kind, Text);
+  if (Converted != Text) Lines->SetText(Converted);
+}
+
+std::string TCodeConverter::ConvertString(uint8_t Kind, const std::string& Text) const {
+  if (Kind == 1) return ConvertToGB(Text);
+  if (Kind == 2) return ConvertToBIG5(Text);
+  return Text;
+}
+
+Variant TCodeConverter::ConvertValue(uint8_t Kind, const Variant& V) const {
+  Variant Result = V;
+  if (Kind == 0 || Translator_ == nullptr || VarIsEmpty(V) || VarIsNull(V)) return Result;
+  const bool Texts = Kind == 1 || Kind == 2;
+  if (!VarIsArray(V)) return Texts ? Variant(ConvertString(Kind, VarToStr(V))) : Result;
+  const int Dims = VarArrayDimCount(V);
+  if (Dims == 1) {
+    for (int I = VarArrayLowBound(V, 1); I <= VarArrayHighBound(V, 1); ++I) {
+      const Variant Element = V.GetElement(I);
+      if (VarIsArray(Element))
+        Result.SetElement(I, ConvertValue(Kind, Element));
+      else if (Texts && !VarIsNull(Element))
+        Result.SetElement(I, Variant(ConvertString(Kind, VarToStr(Element))));
+    }
+  } else if (Dims == 2) {
+    for (int I = VarArrayLowBound(V, 1); I <= VarArrayHighBound(V, 1); ++I)
+      for (int J = VarArrayLowBound(V, 2); J <= VarArrayHighBound(V, 2); ++J)
+        Result.SetElement(I, J, ConvertValue(Kind, V.GetElement(I, J)));
+  }
+  return Result;
+}
 
 Variant TCodeConverter::DBToUI(const Variant& V) const { return ConvertValue(DBConvertMode_, V); }
 
@@ -136,10 +253,15 @@ Variant TCodeConverter::UIToDB(const Variant& V) const { return ConvertBack(DBCo
 
 Variant TCodeConverter::UIToDesign(const Variant& V) const { return ConvertBack(UIConvertMode_, V); }
 
-// Both go through the translator; without one the text stays as it is.
-std::string TCodeConverter::ConvertToGB(const std::string& Text) const { return Text; }
+std::string TCodeConverter::ConvertToGB(const std::string& Text) const {
+  if (Text.empty() || Translator_ == nullptr) return Text;
+  return Translator_->BIG5toGB(Text);
+}
 
-std::string TCodeConverter::ConvertToBIG5(const std::string& Text) const { return Text; }
+std::string TCodeConverter::ConvertToBIG5(const std::string& Text) const {
+  if (Text.empty() || Translator_ == nullptr) return Text;
+  return Translator_->GBtoBIG5(Text);
+}
 
 void TCodeConverter::ApplyFontCharset(uint8_t Kind, TFont* Font) {
   if (Font == nullptr) return;

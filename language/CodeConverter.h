@@ -9,6 +9,10 @@
 
 class TFont;
 class TTranslator;
+class TListView;
+class TSelectPanel;
+class TStringAlignGrid;
+class TStrings;
 
 // The code-page bridge every form owns: it reads the code pages and
 // conversion modes once, when created, and converts forms, values and
@@ -17,9 +21,9 @@ class TTranslator;
 // text conversion; the kinds also choose the font's character set.
 //
 // The texts themselves are converted by a TTranslator over the language
-// library, which is not there yet. Without it every conversion gives its
-// input back, which is the whole behaviour when both modes are 0; creating
-// a converter whose UI mode needs the translator raises instead.
+// library, made when the UI mode is not 0 or the database mode converts
+// texts (1 or 2); without one every conversion gives its input back. A
+// translator that cannot be made fails the converter's creation.
 class TCodeConverter : public TComponent {
   TANDREL_CLASS(TCodeConverter, TComponent)
 
@@ -80,6 +84,13 @@ class TCodeConverter : public TComponent {
   void ConvertFormCaption(TCustomForm* Form);
 
  private:
+  void ConvertClass(TComponent* Component, uint8_t Kind, bool ConvertLists);
+  void ConvertListView(TListView* View, uint8_t Kind);
+  void ConvertSelectPanel(TSelectPanel* Panel, uint8_t Kind);
+  void ConvertAlignGrid(TStringAlignGrid* Grid, uint8_t Kind);
+  void ConvertStrings(TStrings* Lines, uint8_t Kind);
+  std::string ConvertString(uint8_t Kind, const std::string& Text) const;
+
   // Reverse of Mode: 1 converts with kind 2, 2 with kind 1, else V as it is.
   Variant ConvertBack(uint8_t Mode, const Variant& V) const;
   void ConvertTextProperty(TObject* Object, const std::string& PropName, uint8_t Kind);

@@ -1,9 +1,10 @@
 #include "language/LangController.h"
 
+#include "language/LangReader.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Format.h"
-#include "platform/os/FileUtils.h"
 #include "platform/rtti/Publish.h"
+#include "platform/xml/XMLDoc.h"
 
 TANDREL_ENUM_NAMES(TDesignType, "dtClient", "dtServer")
 
@@ -15,10 +16,16 @@ TLanguageController::TLanguageController(TComponent* AOwner)
       XMLText_(std::make_unique<TStringList>()),
       ExcludeControls_(std::make_unique<TStringList>()) {
   XMLText_->OnChange = [this](TStrings*) { XMLTextChanged(); };
+  ExcludeControls_->OnChange = [this](TStrings*) { ExcludeControlsChanged(); };
 }
 
 TLanguageController::~TLanguageController() {
   XMLText_->OnChange = nullptr;
+  ExcludeControls_->OnChange = nullptr;
+}
+
+bool TLanguageController::Active() const {
+  return Document_ != nullptr && Document_->DocumentElement() != nullptr;
 }
 
 void TLanguageController::SetActive(bool Value) {
@@ -26,7 +33,7 @@ void TLanguageController::SetActive(bool Value) {
     RequestedActive_ = Value;
     return;
   }
-  if (Value == Active_) return;
+  if (Value == Active()) return;
   if (Value)
     Open();
   else
@@ -69,34 +76,42 @@ void TLanguageController::SetExcludeControls(TStrings* Value) {
     ExcludeControls_->Assign(Value);
 }
 
+void TLanguageController::ExcludeControlsChanged() {
+  if (Reader_ != nullptr) Reader_->SetExcludeControls(ExcludeControls_.get());
+}
+
 TLangReader* TLanguageController::Reader() const {
-  // Only a loaded document with a root element has a reader, and documents
-  // are not read yet.
-  throw LanguageControllerError("No active LanguageController!");
+  if (!Active() || Reader_ == nullptr) throw LanguageControllerError("No active LanguageController!");
+  return Reader_.get();
 }
 
 void TLanguageController::Open() {
   BeforeOpen(this);
-  if (XMLText_->Count() == 0) {
+  Reader_.reset();
+  Document_.reset();
+  auto Document = CoDOMDocument::Create();
+  bool Loaded;
+  if (XMLText_->Count() > 0) {
+    Loaded = Document->LoadXML(XMLText_->Text());
+  } else {
     if (FileName_.empty()) throw LanguageControllerError(Format("Cannot Find File %s!", {FileName_}));
-    if (!FileExists(FileName_))
-      throw LanguageControllerError(Format("The system cannot locate the file %s.", {FileName_}));
+    Loaded = Document->Load(FileName_);
   }
-  // The XML reader is a later addition; refusing keeps the controller
-  // inactive instead of pretending the document was applied.
-  const std::string Source = XMLText_->Count() > 0 ? std::string("XMLText") : FileName_;
-  throw LanguageControllerError(
-      Format("Cannot load the language document %s: XML language files are not supported", {Source}));
+  if (!Loaded) throw LanguageControllerError(Document->ParseError().Reason);
+  Reader_ = std::make_unique<TLangReader>(Document, ExcludeControls_.get(), BeforeLoadComponent, AfterLoadComponent);
+  Document_ = std::move(Document);
+  AfterOpen(this);
 }
 
 // Unlike SetActive(false), leaves an activity asked for while loading alone:
 // a resource may name its package after it asks for activity.
 void TLanguageController::Deactivate() {
-  if (Active_) Close();
+  if (Active()) Close();
 }
 
 void TLanguageController::Close() {
   BeforeClose(this);
-  Active_ = false;
+  Reader_.reset();
+  Document_.reset();
   AfterClose(this);
 }

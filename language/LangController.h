@@ -10,6 +10,7 @@
 class TStrings;
 class TStringList;
 class TXMLNode;
+class TXMLDocument;
 class TLangReader;
 
 TANDREL_EXCEPTION(LanguageControllerError, Exception);
@@ -23,20 +24,19 @@ using TLoadComponentEvent = TEvent<"TLoadComponentEvent", TComponent*, TXMLNode*
 
 // Loads a language document (from XMLText, else from FileName) when made
 // active; its reader then translates the components of a form.
-//
-// Reading XML language files is not there yet: activation checks its
-// source as documents are checked and then refuses with
-// LanguageControllerError, so the controller never claims a document it
-// did not read. The document and its TLangReader come with the XML reader.
 class TLanguageController : public TComponent {
   TANDREL_CLASS(TLanguageController, TComponent)
 
   explicit TLanguageController(TComponent* AOwner);
   ~TLanguageController() override;
 
-  bool Active() const { return Active_; }
+  // A document with a root element is loaded.
+  bool Active() const;
   // While the component is read from a form resource the value is only
-  // remembered; Loaded applies it.
+  // remembered; Loaded applies it. Activation raises LanguageControllerError
+  // for an empty FileName without XMLText ("Cannot Find File %s!") and with
+  // the parser's reason for a document that cannot be read; the controller
+  // then stays inactive.
   void SetActive(bool Value);
 
   const std::string& FileName() const { return FileName_; }
@@ -49,7 +49,7 @@ class TLanguageController : public TComponent {
 
   // Names of components never translated (trimmed, compared without case).
   TStrings* ExcludeControls() const;
-  // Copies the list; nil empties it.
+  // Copies the list; nil empties it. Changes reach an existing reader.
   void SetExcludeControls(TStrings* Value);
 
   // The reader of the loaded document; raises LanguageControllerError
@@ -71,7 +71,10 @@ class TLanguageController : public TComponent {
   void Deactivate();
   void XMLTextChanged();
 
-  bool Active_ = false;
+  void ExcludeControlsChanged();
+
+  std::shared_ptr<TXMLDocument> Document_;
+  std::unique_ptr<TLangReader> Reader_;
   bool RequestedActive_ = false;
   std::string FileName_;
   std::unique_ptr<TStringList> XMLText_;

@@ -1,10 +1,17 @@
 #include "language/OvLangController.h"
 
+#include <exception>
+#include <mutex>
+#include <set>
+
+#include "env/KestruneU.h"
 #include "env/TandrelINI.h"
+#include "language/LangReader.h"
 #include "platform/core/Classes.h"
 #include "platform/os/FileUtils.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/PublishControls.h"
+#include "platform/xml/XMLDoc.h"
 
 TANDREL_PUBLISH(TOvLangController) {
   using T = TOvLangController;
@@ -24,6 +31,35 @@ void TOvLangController::SetLangPackageName(const std::string& Value) {
   if (Value == LangPackageName_) return;
   LangPackageName_ = Value;
   SetFileName(LanguageDir(DesignType_) + Value + ".Lng");
+}
+
+namespace {
+
+// Each broken file is reported once, not at every show of every form.
+void LogOnce(const std::string& FileName, const std::string& Reason) {
+  static std::mutex Mutex;
+  static std::set<std::string> Reported;
+  {
+    std::lock_guard<std::mutex> Lock(Mutex);
+    if (!Reported.insert(FileName).second) return;
+  }
+  WriteKestruneLog("Language file " + FileName + " not applied: " + Reason);
+}
+
+}  // namespace
+
+bool TOvLangController::ApplyPackage(const std::string& PackageName, TComponent* Component) {
+  SetLangPackageName(PackageName);
+  if (FileName().empty() || !FileExists(FileName())) return false;
+  try {
+    SetActive(true);
+    Reader()->LoadComponent(Component);
+    return true;
+  } catch (const std::exception& E) {
+    // The form shows in its design language rather than not at all.
+    LogOnce(FileName(), E.what());
+    return false;
+  }
 }
 
 namespace {
@@ -53,9 +89,16 @@ std::string LanguageDir(TDesignType DesignType) {
   return LanguageFolder(Ini.ClientPath, Ini.UICodePage);
 }
 
-// Messages are read from language files with the XML reader, which is not
-// there yet: until then every key gives its default, as a missing file does.
-std::string GetLangMessage(bool /*IsServer*/, const std::string& /*FileBase*/, const std::string& /*Key*/,
+std::string GetLangMessage(bool IsServer, const std::string& FileBase, const std::string& Key,
                            const std::string& Default) {
-  return Default;
+  try {
+    const std::string FileName = LanguageDir(IsServer ? dtServer : dtClient) + FileBase + ".Lng";
+    if (!FileExists(FileName)) return Default;
+    auto Document = CoDOMDocument::Create();
+    if (!Document->Load(FileName)) return Default;
+    const TXMLNode* Message = Document->SelectSingleNode("//" + Key + "/@Msg");
+    return Message != nullptr ? Message->Text() : Default;
+  } catch (...) {
+    return Default;
+  }
 }

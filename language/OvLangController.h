@@ -19,6 +19,12 @@ class TOvLangController : public TLanguageController {
   // A different name sets FileName to LanguageDir(DesignType) + Value + ".Lng".
   void SetLangPackageName(const std::string& Value);
 
+  // Names the package PackageName and, when its file exists, activates and
+  // applies it to Component. A file that cannot be read or applied leaves
+  // Component as it is and is logged once a file; false then and when there
+  // is no file.
+  bool ApplyPackage(const std::string& PackageName, TComponent* Component);
+
  private:
   TDesignType DesignType_ = dtClient;
   std::string LangPackageName_;

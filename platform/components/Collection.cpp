@@ -1,6 +1,7 @@
 #include "platform/components/Collection.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/core/Exceptions.h"
@@ -21,16 +22,24 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 
 TPersistent* TCollectionItem::GetOwner() const { return Collection_; }
 
+// From both ends at once: items just added or moved to the front, as
+// sorted lists do, are found at once.
 int TCollectionItem::Index() const {
   if (Collection_ == nullptr) return -1;
   const auto& Items = Collection_->Items_;
-  return static_cast<int>(std::find(Items.begin(), Items.end(), this) - Items.begin());
+  for (size_t Front = 0, Back = Items.size(); Front < Back; ++Front) {
+    if (Items[Front] == this) return static_cast<int>(Front);
+    if (Items[--Back] == this) return static_cast<int>(Back);
+  }
+  return -1;
 }
 
 void TCollectionItem::SetIndex(int Value) {
-  if (Collection_ == nullptr || Value == Index()) return;
+  if (Collection_ == nullptr) return;
+  const int Current = Index();
+  if (Value == Current) return;
   auto& Items = Collection_->Items_;
-  Items.erase(Items.begin() + Index());
+  Items.erase(Items.begin() + Current);
   Value = std::clamp(Value, 0, static_cast<int>(Items.size()));
   Items.insert(Items.begin() + Value, this);
   Collection_->Changed(nullptr);
@@ -98,17 +107,33 @@ void TCollection::Assign(const TPersistent* Source) {
   EndUpdate();
 }
 
+void TCollection::SetOrder(const std::vector<TCollectionItem*>& Order) {
+  std::vector<TCollectionItem*> Given = Order;
+  std::vector<TCollectionItem*> Held = Items_;
+  std::sort(Given.begin(), Given.end());
+  std::sort(Held.begin(), Held.end());
+  if (Given != Held) throw EListError("The new order does not hold each item of the collection once");
+  Items_ = Order;
+  Changed(nullptr);
+}
+
 void TCollection::Update(TCollectionItem* /*Item*/) {}
+
+void TCollection::Notify(TCollectionItem* /*Item*/, TCollectionNotification /*Action*/) {}
 
 void TCollection::InsertItem(TCollectionItem* Item) {
   Items_.push_back(Item);
   Item->Collection_ = this;
   Item->ID_ = NextID_++;
+  Notify(Item, cnAdded);
   Changed(nullptr);
 }
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
-  Items_.erase(std::remove(Items_.begin(), Items_.end(), Item), Items_.end());
+  Notify(Item, cnExtracting);
+  // Items mostly leave from the end (Clear frees the last first).
+  const auto It = std::find(Items_.rbegin(), Items_.rend(), Item);
+  if (It != Items_.rend()) Items_.erase(std::next(It).base());
   Item->Collection_ = nullptr;
   Changed(nullptr);
 }

@@ -10,6 +10,8 @@
 
 class TCollection;
 
+enum TCollectionNotification { cnAdded, cnExtracting };
+
 class TCollectionItem : public TPersistent {
   TANDREL_CLASS(TCollectionItem, TPersistent)
 
@@ -67,10 +69,15 @@ class TCollection : public TPersistent {
 
   // Copies a collection's items one by one through their Assign.
   void Assign(const TPersistent* Source) override;
+  // Puts the items in the order of Order, which must hold each item once;
+  // raises EListError otherwise.
+  void SetOrder(const std::vector<TCollectionItem*>& Order);
 
  protected:
   // An item changed (nil: the whole collection); a no-op here.
   virtual void Update(TCollectionItem* Item);
+  // An item joined or is leaving, even inside an update; a no-op here.
+  virtual void Notify(TCollectionItem* Item, TCollectionNotification Action);
 
  private:
   friend class TCollectionItem;

@@ -73,8 +73,24 @@ void TComponent::SetName(const std::string& NewName) {
   ValidateName(NewName);
   CheckOwnerField(NewName);
   SetReference(false);
+  if (Owner_ != nullptr) Owner_->IndexName(this, false);
   Name_ = NewName;
+  if (Owner_ != nullptr) Owner_->IndexName(this, true);
   SetReference(true);
+}
+
+void TComponent::IndexName(TComponent* AComponent, bool Enable) {
+  if (AComponent->Name_.empty()) return;
+  if (Enable)
+    Names_[UpperCase(AComponent->Name_)] = AComponent;
+  else
+    Names_.erase(UpperCase(AComponent->Name_));
+}
+
+// Components leave mostly from the end (an owner frees the last first).
+void TComponent::EraseOwned(TComponent* AComponent) {
+  const auto It = std::find(Components_.rbegin(), Components_.rend(), AComponent);
+  if (It != Components_.rend()) Components_.erase(std::next(It).base());
 }
 
 TComponent* TComponent::Components(int Index) const {
@@ -92,16 +108,16 @@ int TComponent::ComponentIndex() const {
 void TComponent::SetComponentIndex(int Index) {
   if (Owner_ == nullptr) return;
   std::vector<TComponent*>& List = Owner_->Components_;
-  Erase(List, this);
+  Owner_->OwnedChanging(nullptr);
+  Owner_->EraseOwned(this);
   Index = std::clamp(Index, 0, static_cast<int>(List.size()));
   List.insert(List.begin() + Index, this);
 }
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
   if (AName.empty()) return nullptr;
-  for (TComponent* C : Components_)
-    if (SameText(C->Name_, AName)) return C;
-  return nullptr;
+  const auto It = Names_.find(UpperCase(AName));
+  return It == Names_.end() ? nullptr : It->second;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -110,7 +126,9 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (!AComponent->Name_.empty() && FindComponent(AComponent->Name_) != nullptr)
     throw EComponentError("A component named " + AComponent->Name_ + " already exists");
   if (AComponent->Owner_ != nullptr) AComponent->Owner_->RemoveComponent(AComponent);
+  OwnedChanging(nullptr);
   Components_.push_back(AComponent);
+  IndexName(AComponent, true);
   AComponent->Owner_ = this;
   AComponent->SetReference(true);
   Notification(AComponent, opInsert);
@@ -120,7 +138,9 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent->Owner_ != this) return;
   Notification(AComponent, opRemove);
   AComponent->SetReference(false);
-  Erase(Components_, AComponent);
+  IndexName(AComponent, false);
+  OwnedChanging(AComponent);
+  EraseOwned(AComponent);
   AComponent->Owner_ = nullptr;
 }
 
@@ -146,8 +166,10 @@ void TComponent::FreeNotification(TComponent* AComponent) {
   }
 }
 
+// The links go both ways, so an empty list of this one's means none to drop:
+// every removal passes here for each owned component.
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
-  if (AComponent == nullptr) return;
+  if (AComponent == nullptr || FreeNotifies_.empty()) return;
   Erase(FreeNotifies_, AComponent);
   Erase(AComponent->FreeNotifies_, this);
 }
@@ -162,10 +184,52 @@ void TComponent::Loaded() { State_.Exclude(csLoading); }
 void TComponent::SetParentComponent(TComponent* /*Parent*/) {}
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == opRemove) RemoveFreeNotification(AComponent);
-  // A copy: a handler may add or free components.
-  std::vector<TComponent*> Owned = Components_;
-  for (TComponent* C : Owned)
-    if (C != AComponent && std::find(Components_.begin(), Components_.end(), C) != Components_.end())
-      C->Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  RemoveFreeNotification(AComponent);
+  NotifyOwned(AComponent, Operation);
+}
+
+// The owned components are walked in place. Only when a handler adds or
+// frees components does a walk take the list of those it has still to tell,
+// so each component owned from start to its turn hears of it once.
+struct TComponent::TBroadcast {
+  explicit TBroadcast(TBroadcast* AOuter) : Outer(AOuter) {}
+  TBroadcast* Outer;
+  size_t Next = 0;
+  bool Detached = false;
+  // Once detached: the ones still to tell, the next one last.
+  std::vector<TComponent*> Pending;
+};
+
+void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
+  TBroadcast Walk(Broadcast_);
+  Broadcast_ = &Walk;
+  try {
+    for (;;) {
+      TComponent* C;
+      if (!Walk.Detached) {
+        if (Walk.Next >= Components_.size()) break;
+        C = Components_[Walk.Next++];
+      } else {
+        if (Walk.Pending.empty()) break;
+        C = Walk.Pending.back();
+        Walk.Pending.pop_back();
+      }
+      if (C != AComponent) C->Notification(AComponent, Operation);
+    }
+  } catch (...) {
+    Broadcast_ = Walk.Outer;
+    throw;
+  }
+  Broadcast_ = Walk.Outer;
+}
+
+void TComponent::OwnedChanging(TComponent* Leaving) {
+  for (TBroadcast* Walk = Broadcast_; Walk != nullptr; Walk = Walk->Outer) {
+    if (!Walk->Detached) {
+      Walk->Pending.assign(Components_.rbegin(), Components_.rend() - static_cast<std::ptrdiff_t>(Walk->Next));
+      Walk->Detached = true;
+    }
+    if (Leaving != nullptr) Erase(Walk->Pending, Leaving);
+  }
 }

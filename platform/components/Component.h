@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
@@ -72,9 +73,10 @@ class TComponent : public TPersistent {
   void Free();
 
  protected:
-  // A component was added to or removed from the owner (passed on to every
-  // owned component), or a component this one asked to be told about is
-  // being destroyed.
+  // A component was added to or removed from the owner, or a component this
+  // one asked to be told about is being destroyed. Removals are passed on to
+  // every owned component, so each can drop its references to the leaving
+  // one; insertions reach only the owner.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:
@@ -85,11 +87,20 @@ class TComponent : public TPersistent {
   void ValidateName(const std::string& NewName) const;
   void CheckOwnerField(const std::string& NewName) const;
   void SetReference(bool Enable);
+  void IndexName(TComponent* AComponent, bool Enable);
+  void EraseOwned(TComponent* AComponent);
+  void NotifyOwned(TComponent* AComponent, TOperation Operation);
+  void OwnedChanging(TComponent* Leaving);
 
   std::string Name_;
   int Tag_ = 0;
   TComponent* Owner_ = nullptr;
   TComponentState State_;
   std::vector<TComponent*> Components_;
+  // The named owned components by upper-case name.
+  std::unordered_map<std::string, TComponent*> Names_;
+  // The innermost notification of the owned components under way.
+  struct TBroadcast;
+  TBroadcast* Broadcast_ = nullptr;
   std::vector<TComponent*> FreeNotifies_;
 };

@@ -307,7 +307,7 @@ TStringList::~TStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
   if (OwnsObjects_)
-    for (TStringItem& Item : List_) delete Item.Object;
+    List_.ForEach([](TStringItem& Item) { delete Item.Object; });
 }
 
 void TStringList::SortedListError() { throw EListError("Operation not allowed on sorted list"); }
@@ -368,7 +368,7 @@ void TStringList::PutObject(int Index, TObject* Object) {
 
 void TStringList::InsertItem(int Index, const std::string& S, TObject* Object) {
   Changing();
-  List_.insert(List_.begin() + Index, TStringItem{S, Object});
+  List_.insert(static_cast<size_t>(Index), TStringItem{S, Object});
   Changed();
 }
 
@@ -402,7 +402,7 @@ void TStringList::Delete(int Index) {
   CheckIndex(Index);
   Changing();
   TObject* Owned = OwnsObjects_ ? List_[static_cast<size_t>(Index)].Object : nullptr;
-  List_.erase(List_.begin() + Index);
+  List_.erase(static_cast<size_t>(Index));
   delete Owned;
   Changed();
 }
@@ -410,8 +410,7 @@ void TStringList::Delete(int Index) {
 void TStringList::Clear() {
   if (List_.empty()) return;
   Changing();
-  std::vector<TStringItem> Old;
-  Old.swap(List_);
+  std::vector<TStringItem> Old = List_.Take();
   if (OwnsObjects_)
     for (TStringItem& Item : Old) delete Item.Object;
   Changed();
@@ -431,12 +430,9 @@ void TStringList::Move(int CurIndex, int NewIndex) {
   if (Sorted_) SortedListError();
   CheckIndex(NewIndex);
   Changing();
-  const auto Cur = List_.begin() + CurIndex;
-  const auto New = List_.begin() + NewIndex;
-  if (CurIndex < NewIndex)
-    std::rotate(Cur, Cur + 1, New + 1);
-  else
-    std::rotate(New, Cur, Cur + 1);
+  TStringItem Item = std::move(List_[static_cast<size_t>(CurIndex)]);
+  List_.erase(static_cast<size_t>(CurIndex));
+  List_.insert(static_cast<size_t>(NewIndex), std::move(Item));
   Changed();
 }
 
@@ -473,10 +469,11 @@ void TStringList::SortBy(const std::function<int(int, int)>& Compare) {
   std::vector<int> Order(List_.size());
   std::iota(Order.begin(), Order.end(), 0);
   std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) { return Compare(A, B) < 0; });
+  std::vector<TStringItem> Items = List_.Take();
   std::vector<TStringItem> Sorted;
-  Sorted.reserve(List_.size());
-  for (int I : Order) Sorted.push_back(std::move(List_[static_cast<size_t>(I)]));
-  List_.swap(Sorted);
+  Sorted.reserve(Items.size());
+  for (int I : Order) Sorted.push_back(std::move(Items[static_cast<size_t>(I)]));
+  List_.Assign(std::move(Sorted));
 }
 
 void TStringList::Sort() {

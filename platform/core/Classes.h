@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/BlockList.h"
 #include "platform/core/Object.h"
 
 // String lists with the classic TStrings / TStringList rules.
@@ -209,7 +210,7 @@ class TStringList : public TStrings {
   void SortBy(const std::function<int(int, int)>& Compare);
   [[noreturn]] static void SortedListError();
 
-  std::vector<TStringItem> List_;
+  TBlockList<TStringItem> List_;
   bool Sorted_ = false;
   bool CaseSensitive_ = false;
   bool OwnsObjects_ = false;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -397,11 +398,47 @@ std::string Utf8Copy(const std::string& S, int Index, int Count) {
   return S.substr(B, E - B);
 }
 
+// Checks without decoding, eight ASCII bytes at a step: every text that
+// crosses a connection passes here.
 bool IsValidUtf8(const std::string& S) {
-  for (size_t I = 0; I < S.size();) {
-    uint32_t Cp;
-    I += static_cast<size_t>(Utf8Decode(S.data() + I, S.size() - I, Cp));
-    if (Cp == kInvalidCp) return false;
+  const auto* P = reinterpret_cast<const unsigned char*>(S.data());
+  const size_t N = S.size();
+  size_t I = 0;
+  while (I < N) {
+    if (N - I >= 8) {
+      uint64_t Word;
+      std::memcpy(&Word, P + I, 8);
+      if ((Word & 0x8080808080808080ull) == 0) {
+        I += 8;
+        continue;
+      }
+    }
+    const unsigned B0 = P[I];
+    if (B0 < 0x80) {
+      ++I;
+      continue;
+    }
+    // The second byte's range rules out overlong forms, surrogates and
+    // code points above U+10FFFF.
+    size_t Length;
+    unsigned Low = 0x80, High = 0xBF;
+    if (B0 >= 0xC2 && B0 <= 0xDF) {
+      Length = 2;
+    } else if (B0 >= 0xE0 && B0 <= 0xEF) {
+      Length = 3;
+      if (B0 == 0xE0) Low = 0xA0;
+      if (B0 == 0xED) High = 0x9F;
+    } else if (B0 >= 0xF0 && B0 <= 0xF4) {
+      Length = 4;
+      if (B0 == 0xF0) Low = 0x90;
+      if (B0 == 0xF4) High = 0x8F;
+    } else {
+      return false;
+    }
+    if (N - I < Length || P[I + 1] < Low || P[I + 1] > High) return false;
+    for (size_t K = 2; K < Length; ++K)
+      if ((P[I + K] & 0xC0) != 0x80) return false;
+    I += Length;
   }
   return true;
 }

@@ -8,6 +8,12 @@
 #include "platform/data/SqlTokenizer.h"
 #include "platform/rtti/Publish.h"
 
+namespace {
+
+constexpr size_t MaxAdaptedTexts = 256;
+
+}  // namespace
+
 TANDREL_PUBLISH(TADOConnection) {
   Info.Property("ConnectionString", &TADOConnection::ConnectionString, &TADOConnection::SetConnectionString);
   Info.Property("LoginPrompt", &TADOConnection::LoginPrompt, &TADOConnection::SetLoginPrompt);
@@ -96,6 +102,7 @@ void TADOConnection::Connect() {
 void TADOConnection::Disconnect() {
   for (TADOQuery* Query : Queries_) Query->Close();
   Engine_.reset();
+  AdaptedTexts_.clear();
   InTransaction_ = false;
 }
 
@@ -106,7 +113,7 @@ TSqlDialect TADOConnection::Dialect() const {
 
 void TADOConnection::Run(const std::string& Sql, TParameters* Params, TDbResult& Result) {
   if (!Connected()) Connect();
-  const TAdaptedSql Adapted = AdaptSql(Sql, Engine_->Dialect());
+  const TAdaptedSql& Adapted = this->Adapted(Sql);
   std::vector<Variant> Values;
   for (const std::string& Name : Adapted.ParamNames) {
     TParameter* P = Params != nullptr ? Params->FindParam(Name) : nullptr;
@@ -114,6 +121,15 @@ void TADOConnection::Run(const std::string& Sql, TParameters* Params, TDbResult&
     Values.push_back(P->Value());
   }
   Result = Engine_->Execute(Adapted, Values);
+}
+
+const TAdaptedSql& TADOConnection::Adapted(const std::string& Sql) {
+  const auto Known = AdaptedTexts_.find(Sql);
+  if (Known != AdaptedTexts_.end()) return Known->second;
+  // Bounded: a program that builds its texts with the values in them
+  // starts over now and then.
+  if (AdaptedTexts_.size() >= MaxAdaptedTexts) AdaptedTexts_.clear();
+  return AdaptedTexts_.emplace(Sql, AdaptSql(Sql, Engine_->Dialect())).first->second;
 }
 
 int TADOConnection::Execute(const std::string& CommandText) {
@@ -178,11 +194,20 @@ void TADOQuery::SetSQL(TStrings* Value) { SQL_->Assign(Value); }
 void TADOQuery::SQLChanged() {
   Close();
   ParametersStale_ = true;
+  SQLTextStale_ = true;
+}
+
+const std::string& TADOQuery::SQLText() {
+  if (SQLTextStale_) {
+    SQLText_ = SQL_->Text();
+    SQLTextStale_ = false;
+  }
+  return SQLText_;
 }
 
 TParameters& TADOQuery::Parameters() {
   if (ParametersStale_) {
-    Parameters_.ParseSQL(SQL_->Text());
+    Parameters_.ParseSQL(SQLText());
     ParametersStale_ = false;
   }
   return Parameters_;
@@ -190,8 +215,9 @@ TParameters& TADOQuery::Parameters() {
 
 void TADOQuery::Execute(TDbResult& Result) {
   if (Connection_ == nullptr) DatabaseError("Missing Connection or ConnectionString");
-  if (Trim(SQL_->Text()).empty()) DatabaseError("No SQL statement available");
-  Connection_->Run(SQL_->Text(), &Parameters(), Result);
+  const std::string& Text = SQLText();
+  if (Trim(Text).empty()) DatabaseError("No SQL statement available");
+  Connection_->Run(Text, &Parameters(), Result);
   RowsAffected_ = static_cast<int>(Result.RowsAffected);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/components/Component.h"
@@ -111,6 +112,7 @@ class TADOConnection : public TComponent {
   friend class TADOQuery;
   void Connect();
   void Disconnect();
+  const TAdaptedSql& Adapted(const std::string& Sql);
   [[noreturn]] void DatabaseError(const std::string& Message) const;
 
   std::string ConnectionString_;
@@ -118,6 +120,8 @@ class TADOConnection : public TComponent {
   bool StreamedConnected_ = false;
   bool InTransaction_ = false;
   std::unique_ptr<TDbEngine> Engine_;
+  // Texts as adapted for the engine: a program runs the same few again and again.
+  std::unordered_map<std::string, TAdaptedSql> AdaptedTexts_;
   std::vector<TADOQuery*> Queries_;
 };
 
@@ -151,10 +155,14 @@ class TADOQuery : public TDataSet {
  private:
   void SQLChanged();
   void Execute(TDbResult& Result);
+  const std::string& SQLText();
 
   TADOConnection* Connection_ = nullptr;
   std::unique_ptr<TStringList> SQL_;
   TParameters Parameters_;
   bool ParametersStale_ = false;
+  // SQL's text, joined once for every run until SQL changes.
+  std::string SQLText_;
+  bool SQLTextStale_ = true;
   int RowsAffected_ = 0;
 };

@@ -167,13 +167,28 @@ void TClientDataSet::RecordsChanged() {
   });
 }
 
+// The records are in index order, so the only ones with the posted key
+// lie together.
 void TClientDataSet::CheckRecord(const TRecordValues& Values, int RecordIndex) {
   const TActiveIndex Index = ResolveIndex();
   if (!Index.Unique) return;
   const auto& All = Records();
-  for (size_t I = 0; I < All.size(); ++I)
-    if (static_cast<int>(I) != RecordIndex && Index.Compare(All[I], Values, Index.Fields.size()) == 0)
+  const size_t Count = Index.Fields.size();
+  const auto Equal = std::equal_range(All.begin(), All.end(), Values, [&](const TRecordValues& A, const TRecordValues& B) {
+    return Index.Compare(A, B, Count) < 0;
+  });
+  for (auto It = Equal.first; It != Equal.second; ++It)
+    if (It - All.begin() != RecordIndex)
       DatabaseError("Key violation: another record has the key of index '" + IndexName_ + "'");
+}
+
+// The other records are in index order already.
+void TClientDataSet::RecordPosted() {
+  const TActiveIndex Index = ResolveIndex();
+  if (Index.Fields.empty()) return;
+  PlaceCurrentRecord([&](const TRecordValues& A, const TRecordValues& B) {
+    return Index.Compare(A, B, Index.Fields.size()) < 0;
+  });
 }
 
 bool TClientDataSet::FindKey(const std::vector<Variant>& KeyValues) {

@@ -97,6 +97,7 @@ class TClientDataSet : public TDataSet {
   void InternalOpen(TDataSetContent& Content) override;
   void CheckRecord(const TRecordValues& Values, int RecordIndex) override;
   void RecordsChanged() override;
+  void RecordPosted() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:

@@ -219,7 +219,7 @@ void TDataSet::Post() {
   EditBuffer_.clear();
   Bof_ = Eof_ = false;
   State_ = dsBrowse;
-  RecordsChanged();
+  RecordPosted();
   DataEvent(deUpdateState);
   DataEvent(deDataSetChange);
 }
@@ -265,6 +265,42 @@ void TDataSet::ReorderRecords(const TRecordLess& IsLess) {
   }
   Records_ = std::move(Sorted);
   Current_ = NewCurrent;
+}
+
+void TDataSet::PlaceCurrentRecord(const TRecordLess& IsLess) {
+  if (Records_.empty()) return;
+  const size_t Here = static_cast<size_t>(Current_);
+  const TRecordValues& Record = Records_[Here];
+  const size_t Others = Records_.size() - 1;
+  auto Other = [&](size_t I) -> const TRecordValues& { return Records_[I < Here ? I : I + 1]; };
+  // The first other record not before it, then the first after it.
+  size_t Low = 0;
+  for (size_t Count = Others; Count > 0;) {
+    const size_t Step = Count / 2;
+    if (IsLess(Other(Low + Step), Record)) {
+      Low += Step + 1;
+      Count -= Step + 1;
+    } else {
+      Count = Step;
+    }
+  }
+  size_t High = Low;
+  for (size_t Count = Others - Low; Count > 0;) {
+    const size_t Step = Count / 2;
+    if (!IsLess(Record, Other(High + Step))) {
+      High += Step + 1;
+      Count -= Step + 1;
+    } else {
+      Count = Step;
+    }
+  }
+  const size_t Place = std::clamp(Here, Low, High);
+  const auto At = [&](size_t I) { return Records_.begin() + static_cast<std::ptrdiff_t>(I); };
+  if (Place < Here)
+    std::rotate(At(Place), At(Here), At(Here + 1));
+  else if (Place > Here)
+    std::rotate(At(Here), At(Here + 1), At(Place + 1));
+  Current_ = static_cast<int>(Place);
 }
 
 // --- data sources ------------------------------------------------------------------

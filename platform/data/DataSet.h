@@ -88,14 +88,20 @@ class TDataSet : public TComponent {
   virtual void InternalClose() {}
   // Before a posted record is stored: a subclass may refuse it by raising.
   virtual void CheckRecord(const TRecordValues& Values, int RecordIndex);
-  // After open and after each post: a subclass may reorder the records
-  // (ReorderRecords keeps the cursor on its record).
+  // After open: a subclass may reorder the records (ReorderRecords keeps the
+  // cursor on its record).
   virtual void RecordsChanged() {}
+  // After a post, with the cursor on the stored record; RecordsChanged here.
+  virtual void RecordPosted() { RecordsChanged(); }
   void Loaded() override;
 
   const std::vector<TRecordValues>& Records() const { return Records_; }
   using TRecordLess = std::function<bool(const TRecordValues&, const TRecordValues&)>;
   void ReorderRecords(const TRecordLess& IsLess);
+  // With the other records in order, moves the current one where
+  // ReorderRecords would put it (after the records that equal it when
+  // appended), keeping the cursor on it.
+  void PlaceCurrentRecord(const TRecordLess& IsLess);
   // Moves the cursor to Index (from 0) and tells the data sources.
   void MoveTo(int Index);
   int CurrentIndex() const { return Current_; }

@@ -1,7 +1,10 @@
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 #include <charconv>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
@@ -11,6 +14,74 @@
 // PostgreSQL: a company database DB (DB..TABLE) is the schema "db" of the
 // database the connection opens. Values travel as text in both directions,
 // which the server reads by the column each one lands in.
+
+namespace {
+
+// libpq and the twenty libraries it needs (TLS, Kerberos, LDAP) are loaded
+// when the first PostgreSQL connection opens, not by every program that
+// links the platform: they were most of a program's start-up.
+struct TLibPq {
+  decltype(&::PQclear) PQclear;
+  decltype(&::PQcmdTuples) PQcmdTuples;
+  decltype(&::PQconnectdbParams) PQconnectdbParams;
+  decltype(&::PQerrorMessage) PQerrorMessage;
+  decltype(&::PQexec) PQexec;
+  decltype(&::PQexecParams) PQexecParams;
+  decltype(&::PQfinish) PQfinish;
+  decltype(&::PQfmod) PQfmod;
+  decltype(&::PQfname) PQfname;
+  decltype(&::PQftype) PQftype;
+  decltype(&::PQgetisnull) PQgetisnull;
+  decltype(&::PQgetlength) PQgetlength;
+  decltype(&::PQgetvalue) PQgetvalue;
+  decltype(&::PQnfields) PQnfields;
+  decltype(&::PQntuples) PQntuples;
+  decltype(&::PQresultErrorField) PQresultErrorField;
+  decltype(&::PQresultErrorMessage) PQresultErrorMessage;
+  decltype(&::PQresultStatus) PQresultStatus;
+  decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor;
+  decltype(&::PQstatus) PQstatus;
+};
+
+const TLibPq& LibPq() {
+  static const TLibPq Lib = [] {
+    void* Module = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+    if (Module == nullptr) {
+      const char* Error = dlerror();
+      throw EDatabaseError(std::string("The PostgreSQL client library could not be loaded: ") +
+                           (Error != nullptr ? Error : "libpq.so.5"));
+    }
+    TLibPq Loaded{};
+    auto Load = [&](auto& Function, const char* Name) {
+      Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(dlsym(Module, Name));
+      if (Function == nullptr) throw EDatabaseError(std::string("libpq.so.5 has no ") + Name);
+    };
+    Load(Loaded.PQclear, "PQclear");
+    Load(Loaded.PQcmdTuples, "PQcmdTuples");
+    Load(Loaded.PQconnectdbParams, "PQconnectdbParams");
+    Load(Loaded.PQerrorMessage, "PQerrorMessage");
+    Load(Loaded.PQexec, "PQexec");
+    Load(Loaded.PQexecParams, "PQexecParams");
+    Load(Loaded.PQfinish, "PQfinish");
+    Load(Loaded.PQfmod, "PQfmod");
+    Load(Loaded.PQfname, "PQfname");
+    Load(Loaded.PQftype, "PQftype");
+    Load(Loaded.PQgetisnull, "PQgetisnull");
+    Load(Loaded.PQgetlength, "PQgetlength");
+    Load(Loaded.PQgetvalue, "PQgetvalue");
+    Load(Loaded.PQnfields, "PQnfields");
+    Load(Loaded.PQntuples, "PQntuples");
+    Load(Loaded.PQresultErrorField, "PQresultErrorField");
+    Load(Loaded.PQresultErrorMessage, "PQresultErrorMessage");
+    Load(Loaded.PQresultStatus, "PQresultStatus");
+    Load(Loaded.PQsetNoticeProcessor, "PQsetNoticeProcessor");
+    Load(Loaded.PQstatus, "PQstatus");
+    return Loaded;
+  }();
+  return Lib;
+}
+
+}  // namespace
 
 namespace {
 
@@ -96,8 +167,8 @@ bool ValueText(const Variant& V, std::string& Text) {
 }
 
 [[noreturn]] void RaiseResultError(const PGresult* Res) {
-  const char* State = PQresultErrorField(Res, PG_DIAG_SQLSTATE);
-  const std::string Message = Trim(PQresultErrorMessage(Res));
+  const char* State = LibPq().PQresultErrorField(Res, PG_DIAG_SQLSTATE);
+  const std::string Message = Trim(LibPq().PQresultErrorMessage(Res));
   const std::string Code = State != nullptr ? State : "";
   throw EDBEngineError(Message + (Code.empty() ? "" : " [SQLSTATE " + Code + "]"), {{0, Message}});
 }
@@ -105,7 +176,7 @@ bool ValueText(const Variant& V, std::string& Text) {
 class TResult {
  public:
   explicit TResult(PGresult* Res) : Res_(Res) {}
-  ~TResult() { PQclear(Res_); }
+  ~TResult() { LibPq().PQclear(Res_); }
   TResult(const TResult&) = delete;
   TResult& operator=(const TResult&) = delete;
   PGresult* Get() const { return Res_; }
@@ -134,16 +205,16 @@ class TPostgresEngine : public TDbEngine {
     }
     NamePtrs.push_back(nullptr);
     ValuePtrs.push_back(nullptr);
-    Conn_ = PQconnectdbParams(NamePtrs.data(), ValuePtrs.data(), 0);
-    if (Conn_ == nullptr || PQstatus(Conn_) != CONNECTION_OK) {
+    Conn_ = LibPq().PQconnectdbParams(NamePtrs.data(), ValuePtrs.data(), 0);
+    if (Conn_ == nullptr || LibPq().PQstatus(Conn_) != CONNECTION_OK) {
       const std::string Message =
-          "Cannot connect to PostgreSQL: " + (Conn_ != nullptr ? Trim(PQerrorMessage(Conn_)) : "out of memory");
-      PQfinish(Conn_);
+          "Cannot connect to PostgreSQL: " + (Conn_ != nullptr ? Trim(LibPq().PQerrorMessage(Conn_)) : "out of memory");
+      LibPq().PQfinish(Conn_);
       throw EDBEngineError(Message, {{0, Message}});
     }
-    PQsetNoticeProcessor(Conn_, IgnoreNotice, nullptr);
+    LibPq().PQsetNoticeProcessor(Conn_, IgnoreNotice, nullptr);
   }
-  ~TPostgresEngine() override { PQfinish(Conn_); }
+  ~TPostgresEngine() override { LibPq().PQfinish(Conn_); }
 
   TSqlDialect Dialect() const override { return TSqlDialect::PostgreSQL; }
 
@@ -153,17 +224,17 @@ class TPostgresEngine : public TDbEngine {
     for (size_t I = 0; I < Values.size(); ++I)
       Pointers[I] = ValueText(Values[I], Texts[I]) ? Texts[I].c_str() : nullptr;
     // Only the simple protocol runs several statements in one text.
-    TResult Res(Values.empty() ? PQexec(Conn_, Sql.Text.c_str())
-                               : PQexecParams(Conn_, Sql.Text.c_str(), static_cast<int>(Values.size()), nullptr,
+    TResult Res(Values.empty() ? LibPq().PQexec(Conn_, Sql.Text.c_str())
+                               : LibPq().PQexecParams(Conn_, Sql.Text.c_str(), static_cast<int>(Values.size()), nullptr,
                                               Pointers.data(), nullptr, nullptr, 0));
-    if (Res.Get() == nullptr) throw EDBEngineError("PostgreSQL: " + Trim(PQerrorMessage(Conn_)), {});
-    switch (PQresultStatus(Res.Get())) {
+    if (Res.Get() == nullptr) throw EDBEngineError("PostgreSQL: " + Trim(LibPq().PQerrorMessage(Conn_)), {});
+    switch (LibPq().PQresultStatus(Res.Get())) {
       case PGRES_TUPLES_OK:
         return ReadRows(Res.Get());
       case PGRES_COMMAND_OK:
       case PGRES_EMPTY_QUERY: {
         TDbResult Result;
-        Result.RowsAffected = std::atoll(PQcmdTuples(Res.Get()));
+        Result.RowsAffected = std::atoll(LibPq().PQcmdTuples(Res.Get()));
         return Result;
       }
       default:
@@ -186,21 +257,21 @@ class TPostgresEngine : public TDbEngine {
   static TDbResult ReadRows(const PGresult* Res) {
     TDbResult Result;
     Result.HasResultSet = true;
-    const int Columns = PQnfields(Res);
+    const int Columns = LibPq().PQnfields(Res);
     for (int C = 0; C < Columns; ++C) {
-      const Oid Type = PQftype(Res, C);
-      const int Modifier = PQfmod(Res, C);
+      const Oid Type = LibPq().PQftype(Res, C);
+      const int Modifier = LibPq().PQfmod(Res, C);
       const bool HasLength = (Type == VarCharOid || Type == BpCharOid) && Modifier >= 4;
-      Result.Columns.push_back({PQfname(Res, C), TypeOfOid(Type), HasLength ? Modifier - 4 : 0});
+      Result.Columns.push_back({LibPq().PQfname(Res, C), TypeOfOid(Type), HasLength ? Modifier - 4 : 0});
     }
     MakeColumnNamesUnique(Result.Columns);
-    for (int R = 0; R < PQntuples(Res); ++R) {
+    for (int R = 0; R < LibPq().PQntuples(Res); ++R) {
       std::vector<Variant> Row;
       Row.reserve(Columns);
       for (int C = 0; C < Columns; ++C)
-        Row.push_back(PQgetisnull(Res, R, C) ? Null()
-                                             : ParseValue(Result.Columns[C].DataType, PQgetvalue(Res, R, C),
-                                                          PQgetlength(Res, R, C)));
+        Row.push_back(LibPq().PQgetisnull(Res, R, C) ? Null()
+                                             : ParseValue(Result.Columns[C].DataType, LibPq().PQgetvalue(Res, R, C),
+                                                          LibPq().PQgetlength(Res, R, C)));
       Result.Rows.push_back(std::move(Row));
     }
     return Result;

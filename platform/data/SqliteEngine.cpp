@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
@@ -18,6 +20,8 @@
 namespace {
 
 const int BusyTimeoutMs = 5000;
+// Prepared statements kept per connection; beyond it the cache starts over.
+const size_t MaxPreparedStatements = 64;
 
 [[noreturn]] void RaiseSqliteError(sqlite3* Db, const std::string& Context) {
   const int Code = sqlite3_extended_errcode(Db);
@@ -25,7 +29,8 @@ const int BusyTimeoutMs = 5000;
   throw EDBEngineError(Message, {{Code, Message}});
 }
 
-// A prepared statement, finalized however the run ends.
+// A prepared statement, finalized however the run ends unless the cache
+// takes it.
 class TStatement {
  public:
   TStatement(sqlite3* Db, const char*& Tail) {
@@ -35,10 +40,33 @@ class TStatement {
   TStatement(const TStatement&) = delete;
   TStatement& operator=(const TStatement&) = delete;
   sqlite3_stmt* Get() const { return Stmt_; }
+  sqlite3_stmt* Release() { return std::exchange(Stmt_, nullptr); }
 
  private:
   sqlite3_stmt* Stmt_ = nullptr;
 };
+
+// A cached statement is reset after each run, so it holds no lock or
+// transaction while it waits for the next.
+class TResetAfterRun {
+ public:
+  explicit TResetAfterRun(sqlite3_stmt* Stmt) : Stmt_(Stmt) {}
+  ~TResetAfterRun() {
+    sqlite3_reset(Stmt_);
+    sqlite3_clear_bindings(Stmt_);
+  }
+  TResetAfterRun(const TResetAfterRun&) = delete;
+  TResetAfterRun& operator=(const TResetAfterRun&) = delete;
+
+ private:
+  sqlite3_stmt* Stmt_;
+};
+
+bool OnlyBlanks(const char* Text) {
+  for (; *Text != '\0'; ++Text)
+    if (*Text != ' ' && *Text != '\t' && *Text != '\r' && *Text != '\n') return false;
+  return true;
+}
 
 TFieldType TypeOfDeclaration(const std::string& Declared) {
   const std::string T = UpperCase(Declared);
@@ -146,7 +174,10 @@ class TSqliteEngine : public TDbEngine {
       CompanyFolder_ = Slash == std::string::npos ? "" : Path.substr(0, Slash);
     }
     if (!CompanyFolder_.empty() && CompanyFolder_.back() != '/') CompanyFolder_ += '/';
-    const int Rc = sqlite3_open_v2(Path.c_str(), &Db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One engine serves one connection on one thread at a time (its caches
+    // are its own), so SQLite need not lock the connection at every call.
+    const int Rc = sqlite3_open_v2(Path.c_str(), &Db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (Rc != SQLITE_OK) {
       const std::string Message = "Cannot open the database '" + Path + "': " +
                                   (Db_ != nullptr ? sqlite3_errmsg(Db_) : sqlite3_errstr(Rc));
@@ -155,31 +186,72 @@ class TSqliteEngine : public TDbEngine {
     }
     sqlite3_busy_timeout(Db_, BusyTimeoutMs);
   }
-  ~TSqliteEngine() override { sqlite3_close(Db_); }
+  ~TSqliteEngine() override {
+    ForgetStatements();
+    sqlite3_close(Db_);
+  }
 
   TSqlDialect Dialect() const override { return TSqlDialect::SQLite; }
 
   TDbResult Execute(const TAdaptedSql& Sql, const std::vector<Variant>& Values) override {
     for (const std::string& Database : Sql.Databases) Attach(Database);
+    const auto Known = Prepared_.find(Sql.Text);
+    if (Known != Prepared_.end()) {
+      TResetAfterRun Reset(Known->second.Stmt);
+      return Run(Known->second.Stmt, Known->second.Numbers, Values);
+    }
     TDbResult Result;
     const char* Tail = Sql.Text.c_str();
     while (*Tail != '\0') {
+      const bool First = Tail == Sql.Text.c_str();
       TStatement Statement(Db_, Tail);
       if (Statement.Get() == nullptr) continue;  // only blanks or comments were left
-      Result = Run(Statement.Get(), Values);
+      // A text of one statement is kept prepared; a longer one is prepared
+      // statement by statement, as each may need what the one before made.
+      if (First && OnlyBlanks(Tail)) {
+        const TPrepared& Kept = Keep(Sql.Text, Statement);
+        TResetAfterRun Reset(Kept.Stmt);
+        return Run(Kept.Stmt, Kept.Numbers, Values);
+      }
+      Result = Run(Statement.Get(), PlaceholderNumbers(Statement.Get()), Values);
     }
     return Result;
   }
 
  private:
-  TDbResult Run(sqlite3_stmt* Stmt, const std::vector<Variant>& Values) {
+  struct TPrepared {
+    sqlite3_stmt* Stmt;
+    std::vector<int> Numbers;
+  };
+
+  const TPrepared& Keep(const std::string& Text, TStatement& Statement) {
+    if (Prepared_.size() >= MaxPreparedStatements) ForgetStatements();
+    std::vector<int> Numbers = PlaceholderNumbers(Statement.Get());
+    return Prepared_.emplace(Text, TPrepared{Statement.Release(), std::move(Numbers)}).first->second;
+  }
+
+  void ForgetStatements() {
+    for (auto& Entry : Prepared_) sqlite3_finalize(Entry.second.Stmt);
+    Prepared_.clear();
+  }
+
+  // The value number (from 1) of each placeholder: "?N", N counting the
+  // names of the whole text.
+  static std::vector<int> PlaceholderNumbers(sqlite3_stmt* Stmt) {
+    std::vector<int> Numbers;
     for (int I = 1; I <= sqlite3_bind_parameter_count(Stmt); ++I) {
-      // Placeholders are "?N"; N counts the names of the whole text.
       const char* Name = sqlite3_bind_parameter_name(Stmt, I);
-      const int Number = Name != nullptr ? std::atoi(Name + 1) : I;
+      Numbers.push_back(Name != nullptr ? std::atoi(Name + 1) : I);
+    }
+    return Numbers;
+  }
+
+  TDbResult Run(sqlite3_stmt* Stmt, const std::vector<int>& Numbers, const std::vector<Variant>& Values) {
+    for (size_t I = 0; I < Numbers.size(); ++I) {
+      const int Number = Numbers[I];
       if (Number < 1 || Number > static_cast<int>(Values.size()))
         throw EDatabaseError("The SQL text has more placeholders than values");
-      BindValue(Db_, Stmt, I, Values[Number - 1]);
+      BindValue(Db_, Stmt, static_cast<int>(I) + 1, Values[static_cast<size_t>(Number - 1)]);
     }
     TDbResult Result;
     const int ColumnCount = sqlite3_column_count(Stmt);
@@ -208,7 +280,8 @@ class TSqliteEngine : public TDbEngine {
         Column.Size = SizeOfDeclaration(Declared);
       }
       if (Column.DataType == ftUnknown) Column.DataType = TypeOfValues(Result.Rows, C);
-      for (auto& Row : Result.Rows) Row[C] = Typed(Column.DataType, Row[C]);
+      if (Column.DataType == ftDateTime || Column.DataType == ftBoolean)
+        for (auto& Row : Result.Rows) Row[C] = Typed(Column.DataType, Row[C]);
       Result.Columns.push_back(std::move(Column));
     }
     MakeColumnNamesUnique(Result.Columns);
@@ -234,6 +307,8 @@ class TSqliteEngine : public TDbEngine {
   bool InMemory_ = false;
   std::string CompanyFolder_;
   std::vector<std::string> Attached_;
+  // By adapted text.
+  std::unordered_map<std::string, TPrepared> Prepared_;
 };
 
 }  // namespace

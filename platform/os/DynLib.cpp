@@ -1,6 +1,7 @@
 #include "platform/os/DynLib.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/auxv.h>
 #include <unistd.h>
 
@@ -104,16 +105,18 @@ bool FreeLibrary(HMODULE Module, std::string* ErrorText) {
 std::string LastLibraryError() { return LastError; }
 
 std::string ModuleFileName(const void* Address) {
-  if (Address == nullptr) return std::string();
-  Dl_info Info{};
-  if (dladdr(Address, &Info) == 0 || Info.dli_fbase == nullptr) return std::string();
-  // The program itself: dladdr gives it no usable name.
-  Dl_info Main{};
-  const auto Phdr = reinterpret_cast<const void*>(getauxval(AT_PHDR));
-  if (Phdr != nullptr && dladdr(Phdr, &Main) != 0 && Main.dli_fbase == Info.dli_fbase)
+  dl_find_object Found{};
+  if (Address == nullptr || _dl_find_object(const_cast<void*>(Address), &Found) != 0 ||
+      Found.dlfo_link_map == nullptr)
+    return std::string();
+  // The program itself: the loader gives it no usable name.
+  dl_find_object Main{};
+  const auto Phdr = reinterpret_cast<void*>(getauxval(AT_PHDR));
+  if (Phdr != nullptr && _dl_find_object(Phdr, &Main) == 0 && Main.dlfo_link_map == Found.dlfo_link_map)
     return ProgramFileName();
-  if (Info.dli_fname == nullptr || *Info.dli_fname == '\0') return std::string();
-  return ExpandFileName(Info.dli_fname);
+  const char* Name = Found.dlfo_link_map->l_name;
+  if (Name == nullptr || *Name == '\0') return std::string();
+  return ExpandFileName(Name);
 }
 
 std::string ProgramFileName() {

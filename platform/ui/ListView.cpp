@@ -166,7 +166,7 @@ TANDREL_PUBLISH(TListItem) {
 TListItem::TListItem(TCollection* Collection)
     : TCollectionItem(nullptr), SubItems_(std::make_unique<TStringList>()) {
   SubItems_->OnChange = [this](TStrings*) {
-    if (TListView* LV = ListView()) LV->Invalidate();
+    if (TListView* LV = ListView()) LV->SubItemsChanged();
   };
   SetCollection(Collection);
 }
@@ -197,7 +197,7 @@ void TListItem::SetCaption(const std::string& Value) {
   if (LV == nullptr) return;
   LV->Invalidate();
   LV->Change(this, ctText);
-  if (LV->SortType() == stText || LV->SortType() == stBoth) LV->CaptionChanged();
+  if (LV->SortType() == stText || LV->SortType() == stBoth) LV->CaptionChanged(this);
 }
 
 void TListItem::SetImageIndex(int Value) {
@@ -237,7 +237,7 @@ void TListItem::SetChecked(bool Value) {
 void TListItem::SetData(void* Value) {
   Data_ = Value;
   TListView* LV = ListView();
-  if (LV != nullptr && (LV->SortType() == stData || LV->SortType() == stBoth)) LV->CaptionChanged();
+  if (LV != nullptr && (LV->SortType() == stData || LV->SortType() == stBoth)) LV->CaptionChanged(this);
 }
 
 TRect TListItem::DisplayRect() const {
@@ -276,6 +276,14 @@ int TListItems::IndexOf(const TListItem* Item) const {
 }
 
 void TListItems::Update(TCollectionItem* /*Item*/) { Owner_->ItemsChanged(); }
+
+void TListItems::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  auto* ListItem = static_cast<TListItem*>(Item);
+  if (Action == cnAdded)
+    Owner_->ItemJoined(ListItem);
+  else
+    Owner_->ItemLeft(ListItem);
+}
 
 TANDREL_PUBLISH(TIconOptions) {
   Info.Property("Arrangement", &TIconOptions::Arrangement);
@@ -540,41 +548,137 @@ bool TListView::CustomSort(TLVCompare Compare, LPARAM Data) {
   return true;
 }
 
+namespace {
+
+// Reordering changes no item: the list view hears of it as no change.
+class TSortGuard {
+ public:
+  TSortGuard(bool& Sorting, TListItems& Items) : Sorting_(Sorting), Items_(Items) {
+    Sorting_ = true;
+    Items_.BeginUpdate();
+  }
+  ~TSortGuard() {
+    Items_.EndUpdate();
+    Sorting_ = false;
+  }
+  TSortGuard(const TSortGuard&) = delete;
+  TSortGuard& operator=(const TSortGuard&) = delete;
+
+ private:
+  bool& Sorting_;
+  TListItems& Items_;
+};
+
+// Placing an item by binary search needs all the others in order, so a
+// second item waiting for its place sorts the whole list instead.
+constexpr size_t MaxUnplaced = 1;
+
+}  // namespace
+
+bool TListView::SortsBefore(TListItem* A, TListItem* B, TLVCompare Compare, LPARAM Data) {
+  if (Compare != nullptr) return Compare(A, B, Data) < 0;
+  if (!OnCompare.Assigned()) return AnsiCompareText(A->Caption(), B->Caption()) < 0;
+  int Result = 0;
+  OnCompare(this, A, B, static_cast<int>(Data), Result);
+  return Result < 0;
+}
+
 void TListView::SortItems(TLVCompare Compare, LPARAM Data) {
+  Unplaced_.clear();
+  TooManyUnplaced_ = false;
   if (Sorting_ || Items_->Count() < 2) return;
-  std::vector<TListItem*> Order;
+  std::vector<TCollectionItem*> Order;
   for (int I = 0; I < Items_->Count(); ++I) Order.push_back(Items_->Item(I));
-  auto Before = [&](TListItem* A, TListItem* B) {
-    if (Compare != nullptr) return Compare(A, B, Data) < 0;
-    if (!OnCompare.Assigned()) return AnsiCompareText(A->Caption(), B->Caption()) < 0;
-    int Result = 0;
-    OnCompare(this, A, B, static_cast<int>(Data), Result);
-    return Result < 0;
-  };
-  std::stable_sort(Order.begin(), Order.end(), Before);
-  // Reordering tells the collection of each move; one sort is enough.
-  struct TSortGuard {
-    TListView& LV;
-    explicit TSortGuard(TListView& L) : LV(L) {
-      LV.Sorting_ = true;
-      LV.Items_->BeginUpdate();
+  std::stable_sort(Order.begin(), Order.end(), [&](TCollectionItem* A, TCollectionItem* B) {
+    return SortsBefore(static_cast<TListItem*>(A), static_cast<TListItem*>(B), Compare, Data);
+  });
+  TSortGuard Guard(Sorting_, *Items_);
+  Items_->SetOrder(Order);
+}
+
+// The other items are in order: Item goes where a stable sort of the whole
+// list would put it, which keeps its place among the items that equal it.
+void TListView::PlaceItem(TListItem* Item) {
+  const int Here = Item->Index();
+  if (Here < 0 || Sorting_) return;
+  const int Others = Items_->Count() - 1;
+  auto Other = [&](int I) { return Items_->Item(I < Here ? I : I + 1); };
+  int Low = 0;
+  for (int Count = Others; Count > 0;) {
+    const int Step = Count / 2;
+    if (SortsBefore(Other(Low + Step), Item, nullptr, 0)) {
+      Low += Step + 1;
+      Count -= Step + 1;
+    } else {
+      Count = Step;
     }
-    ~TSortGuard() {
-      LV.Items_->EndUpdate();
-      LV.Sorting_ = false;
+  }
+  int High = Low;
+  for (int Count = Others - Low; Count > 0;) {
+    const int Step = Count / 2;
+    if (!SortsBefore(Item, Other(High + Step), nullptr, 0)) {
+      High += Step + 1;
+      Count -= Step + 1;
+    } else {
+      Count = Step;
     }
-  } Guard(*this);
-  for (size_t I = 0; I < Order.size(); ++I) Order[I]->SetIndex(static_cast<int>(I));
+  }
+  const int Place = std::clamp(Here, Low, High);
+  if (Place == Here) return;
+  TSortGuard Guard(Sorting_, *Items_);
+  Item->SetIndex(Place);
+}
+
+void TListView::ItemJoined(TListItem* Item) {
+  ++Revision_;
+  ChangesKnown_ = true;
+  if (SortType_ == stNone || TooManyUnplaced_) return;
+  if (Unplaced_.size() < MaxUnplaced)
+    Unplaced_.push_back(Item);
+  else
+    TooManyUnplaced_ = true;
+}
+
+void TListView::ItemLeft(TListItem* Item) {
+  ++Revision_;
+  ChangesKnown_ = true;
+  Unplaced_.erase(std::remove(Unplaced_.begin(), Unplaced_.end(), Item), Unplaced_.end());
 }
 
 void TListView::ItemsChanged() {
+  ++Revision_;
   if (Sorting_ || ComponentState().Contains(csDestroying)) return;
   Invalidate();
-  if (SortType_ != stNone) AlphaSort();
+  const bool Known = ChangesKnown_ && !TooManyUnplaced_;
+  ChangesKnown_ = false;
+  std::vector<TListItem*> Unplaced;
+  Unplaced.swap(Unplaced_);
+  if (SortType_ == stNone) return;
+  if (!Known) {
+    AlphaSort();
+    return;
+  }
+  for (TListItem* Item : Unplaced)
+    if (Item->ListView() == this) PlaceItem(Item);
 }
 
-void TListView::CaptionChanged() {
-  if (Items_->UpdateCount() == 0) AlphaSort();
+void TListView::SubItemsChanged() {
+  ++Revision_;
+  Invalidate();
+}
+
+void TListView::CaptionChanged(TListItem* Item) {
+  ++Revision_;
+  if (Items_->UpdateCount() == 0) {
+    PlaceItem(Item);
+    return;
+  }
+  ChangesKnown_ = true;
+  if (TooManyUnplaced_ || std::find(Unplaced_.begin(), Unplaced_.end(), Item) != Unplaced_.end()) return;
+  if (Unplaced_.size() < MaxUnplaced)
+    Unplaced_.push_back(Item);
+  else
+    TooManyUnplaced_ = true;
 }
 
 void TListView::ItemDeleting(TListItem* Item) {

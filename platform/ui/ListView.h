@@ -144,6 +144,7 @@ class TListItems : public TCollection {
 
  protected:
   void Update(TCollectionItem* Item) override;
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
  private:
   TListView* Owner_;
@@ -194,8 +195,9 @@ class TListView : public TCustomControl {
   void SetColumnClick(bool Value) { ColumnClick_ = Value; }
   bool GridLines() const { return GridLines_; }
   void SetGridLines(bool Value);
-  // Any sort type but stNone sorts at once and after every change of a
-  // caption (stText, stBoth) or of data (stData, stBoth).
+  // Any sort type but stNone sorts at once; afterwards an added item, and
+  // one whose caption (stText, stBoth) or data (stData, stBoth) changed,
+  // moves to where a stable sort of the whole list would put it.
   TSortType SortType() const { return SortType_; }
   void SetSortType(TSortType Value);
   TImageList* LargeImages() const { return LargeImages_; }
@@ -230,6 +232,11 @@ class TListView : public TCustomControl {
   TInplaceTextEdit* Editor() const { return Editor_; }
   // Ends the in-place editing: Accept runs OnEdited and takes the text.
   void EndEditing(bool Accept);
+
+  // Counts the changes of the items: added, removed, moved, captions,
+  // sub-items and data; a cache of anything derived from them is current
+  // while it is the same.
+  unsigned Revision() const { return Revision_; }
 
   TLVChangeEvent OnChange;
   TLVChangingEvent OnChanging;
@@ -267,9 +274,14 @@ class TListView : public TCustomControl {
   void MoveTo(int Index, TShiftState Shift);
   bool BeginEditing(TListItem* Item);
   void ItemDeleting(TListItem* Item);
+  void ItemJoined(TListItem* Item);
+  void ItemLeft(TListItem* Item);
   void ItemsChanged();
-  void CaptionChanged();
+  void SubItemsChanged();
+  void CaptionChanged(TListItem* Item);
   void SortItems(TLVCompare Compare, LPARAM Data);
+  bool SortsBefore(TListItem* A, TListItem* B, TLVCompare Compare, LPARAM Data);
+  void PlaceItem(TListItem* Item);
   int IconsPerRow() const;
   int ReportWidth() const;
   void PaintItem(int Index);
@@ -290,6 +302,13 @@ class TListView : public TCustomControl {
   TImageList* LargeImages_ = nullptr;
   TImageList* SmallImages_ = nullptr;
   bool Sorting_ = false;
+  // The item to move to its place at the next change of the collection; a
+  // change it does not explain (ChangesKnown_ false) or a second item sorts
+  // the whole list instead.
+  std::vector<TListItem*> Unplaced_;
+  bool ChangesKnown_ = false;
+  bool TooManyUnplaced_ = false;
+  unsigned Revision_ = 0;
   // Where a Shift selection starts.
   TListItem* SelectionMark_ = nullptr;
   TInplaceTextEdit* Editor_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Forms.h"
@@ -45,8 +46,13 @@ void TWinControl::InsertControl(TControl* Control) {
 
 void TWinControl::RemoveControl(TControl* Control) {
   if (TCustomForm* Form = ParentForm(); Form != nullptr) Form->ControlRemoved(Control);
-  Controls_.erase(std::remove(Controls_.begin(), Controls_.end(), Control), Controls_.end());
-  TabList_.erase(std::remove(TabList_.begin(), TabList_.end(), Control), TabList_.end());
+  // Controls leave mostly from the end: a form frees the last made first.
+  auto EraseLast = [](auto& List, const TControl* Item) {
+    const auto It = std::find(List.rbegin(), List.rend(), Item);
+    if (It != List.rend()) List.erase(std::next(It).base());
+  };
+  EraseLast(Controls_, Control);
+  EraseLast(TabList_, Control);
   Control->Parent_ = nullptr;
   if (Control->Align() != alNone) Realign();
 }

@@ -30,7 +30,8 @@ std::vector<std::string> SplitStatements(const std::string& Text) {
   return Statements;
 }
 
-TDbResult Select(TADOConnection& Db, const std::string& Sql, const std::vector<std::pair<std::string, Variant>>& Values) {
+TDbResult Select(TADOConnection& Db, const std::string& Sql,
+                 const std::vector<std::pair<std::string, Variant>>& Values) {
   TParameters Params;
   Params.ParseSQL(Sql);
   for (const auto& [Name, Value] : Values) Params.ParamByName(Name).SetValue(Value);
@@ -43,8 +44,10 @@ bool HasVersionTable(TADOConnection& Db, const std::string& Database) {
   TDbResult Result;
   if (Db.Dialect() == TSqlDialect::SQLite) {
     // Naming the company database attaches it (SQLite cannot attach inside a transaction).
-    Result = Select(Db, "SELECT COUNT(*) FROM " + TablePrefix(Database) +
-                            "sqlite_master WHERE type = 'table' AND UPPER(name) = 'SCHEMA_VERSION'", {});
+    Result = Select(Db,
+                    "SELECT COUNT(*) FROM " + TablePrefix(Database) +
+                        "sqlite_master WHERE type = 'table' AND UPPER(name) = 'SCHEMA_VERSION'",
+                    {});
   } else {
     Result = Select(Db,
                     "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = "
@@ -57,12 +60,11 @@ bool HasVersionTable(TADOConnection& Db, const std::string& Database) {
 }  // namespace
 
 void CheckDatabaseCode(const std::string& Code) {
-  const bool Valid = !Code.empty() && Code.size() <= MaxDatabaseCodeLength &&
-                     std::all_of(Code.begin(), Code.end(), [](char C) {
-                       return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
-                     });
-  if (!Valid)
-    throw ESchemaError("The database code '" + Code + "' is not valid (letters, digits and _, at most 20)");
+  const bool Valid =
+      !Code.empty() && Code.size() <= MaxDatabaseCodeLength && std::all_of(Code.begin(), Code.end(), [](char C) {
+        return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
+      });
+  if (!Valid) throw ESchemaError("The database code '" + Code + "' is not valid (letters, digits and _, at most 20)");
 }
 
 int SchemaVersion(TADOConnection& Db, const std::string& Database) {
@@ -102,8 +104,8 @@ int UpgradeSchema(TADOConnection& Db, const TSchemaHistory& History) {
     } catch (const Exception&) {
       // The failure below says what went wrong; a lost connection rolls back by itself.
     }
-    throw ESchemaError("Cannot bring " + Where(History.Database) + " from schema version " + IntToStr(Found) +
-                       " to " + IntToStr(Latest) + ": " + E.Message());
+    throw ESchemaError("Cannot bring " + Where(History.Database) + " from schema version " + IntToStr(Found) + " to " +
+                       IntToStr(Latest) + ": " + E.Message());
   }
   return Found;
 }

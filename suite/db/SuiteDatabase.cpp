@@ -58,12 +58,24 @@ std::unique_ptr<TADOConnection> OpenSuiteDatabase(const std::string& ConnectionS
   return Db;
 }
 
+std::string RegisteredDatabase(TADOConnection& Db, const std::string& Code) {
+  CheckDatabaseCode(Code);
+  const TDbResult Known = RunSql(Db, "SELECT CB001 FROM ORVCB WHERE UPPER(CB001) = :D", {{"D", UpperCase(Code)}});
+  if (Known.Rows.empty()) throw ESchemaError("The database '" + Code + "' is not known");
+  return VarToStr(Known.Rows[0][0]);
+}
+
 void AddCompanyDatabase(TADOConnection& Db, const std::string& Company, const std::string& CompanyName,
                         const std::string& DatabaseCode) {
   CheckDatabaseCode(DatabaseCode);
   if (RunSql(Db, "SELECT 1 FROM ORVCA WHERE CA001 = :C", {{"C", Company}}).Rows.empty())
     RunSql(Db, "INSERT INTO ORVCA (CA001, CA002) VALUES (:C, :N)", {{"C", Company}, {"N", CompanyName}});
-  if (RunSql(Db, "SELECT 1 FROM ORVCB WHERE CB001 = :D", {{"D", DatabaseCode}}).Rows.empty())
+  // Codes that differ only in case would share one file and one schema.
+  const TDbResult Known =
+      RunSql(Db, "SELECT CB001 FROM ORVCB WHERE UPPER(CB001) = :D", {{"D", UpperCase(DatabaseCode)}});
+  if (!Known.Rows.empty() && VarToStr(Known.Rows[0][0]) != DatabaseCode)
+    throw ESchemaError("The database code '" + DatabaseCode + "' is taken as '" + VarToStr(Known.Rows[0][0]) + "'");
+  if (Known.Rows.empty())
     RunSql(Db, "INSERT INTO ORVCB (CB001, CB002) VALUES (:D, :C)", {{"D", DatabaseCode}, {"C", Company}});
   CreateOrUpgradeCompanySchema(Db, DatabaseCode);
 }

@@ -30,5 +30,9 @@ std::string CompanyDatabaseFile(const std::string& ConnectionString, const std::
 void AddCompanyDatabase(TADOConnection& Db, const std::string& Company, const std::string& CompanyName,
                         const std::string& DatabaseCode);
 
+// The registered company database of Code (compared without case), checked
+// as a plain name; raises ESchemaError for any other.
+std::string RegisteredDatabase(TADOConnection& Db, const std::string& Code);
+
 // Runs Sql with every value bound as a parameter.
 TDbResult RunSql(TADOConnection& Db, const std::string& Sql, const TSqlParams& Params = {});

@@ -49,6 +49,36 @@ TButton* AddButton(TForm* Form, const char* Name, const char* Caption, int Left,
   return Button;
 }
 
+// The dialogs' own texts: Simplified, Traditional, English.
+struct TDialogTexts {
+  const char* Search;
+  const char* Ok;
+  const char* Cancel;
+  const char* PickDate;
+  const char* Weekdays[7];
+};
+const TDialogTexts Texts[] = {
+    {"查找", "确定", "取消", "选择日期", {"日", "一", "二", "三", "四", "五", "六"}},
+    {"查找", "確定", "取消", "選擇日期", {"日", "一", "二", "三", "四", "五", "六"}},
+    {"Find", "OK", "Cancel", "Pick a date", {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"}},
+};
+const TDialogTexts& TextsFor(const std::string& UICodePage) {
+  return UICodePage == "437" ? Texts[2] : UICodePage == "950" ? Texts[1] : Texts[0];
+}
+
+// A text's width in half-width units: one for an ASCII character, two for
+// any other (the double-byte rule the forms measure by).
+int TextUnits(const std::string& Text) {
+  int Units = 0;
+  for (size_t I = 0; I < Text.size();) {
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    const size_t Length = C < 0x80 ? 1 : C >= 0xF0 ? 4 : C >= 0xE0 ? 3 : 2;
+    Units += C < 0x80 ? 1 : 2;
+    I += Length;
+  }
+  return Units;
+}
+
 }  // namespace
 
 // --- the list ------------------------------------------------------------------
@@ -58,7 +88,6 @@ TfrmSuiteLookup::TfrmSuiteLookup(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsSizeable);
   SetPosition(poScreenCenter);
   lblSearch = AddControl<TLabel>(this, "lblSearch", 8, 12, 40, 16);
-  lblSearch->SetCaption("查找");
   edSearch = AddControl<TEdit>(this, "edSearch", 52, 8, 300, 21);
   edSearch->OnChange = TNotifyEvent::Of<&TfrmSuiteLookup::SearchChange>(this);
   edSearch->OnKeyDown = TKeyEvent::Of<&TfrmSuiteLookup::SearchKeyDown>(this);
@@ -66,15 +95,30 @@ TfrmSuiteLookup::TfrmSuiteLookup(TComponent* AOwner) : TForm(AOwner) {
   grRows->SetFixedCols(0);
   grRows->SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRowSelect});
   grRows->OnDblClick = TNotifyEvent::Of<&TfrmSuiteLookup::RowsDblClick>(this);
-  btnOk = AddButton(this, "btnOk", "确定", 356, 316, mrOk);
-  btnCancel = AddButton(this, "btnCancel", "取消", 437, 316, mrCancel);
+  btnOk = AddButton(this, "btnOk", "", 356, 316, mrOk);
+  btnCancel = AddButton(this, "btnCancel", "", 437, 316, mrCancel);
   SetActiveControl(edSearch);
+  SetLanguage("936");
+}
+
+void TfrmSuiteLookup::SetLanguage(const std::string& UICodePage) {
+  const TDialogTexts& T = TextsFor(UICodePage);
+  lblSearch->SetCaption(T.Search);
+  btnOk->SetCaption(T.Ok);
+  btnCancel->SetCaption(T.Cancel);
 }
 
 void TfrmSuiteLookup::SetRows(const std::vector<std::string>& Captions, std::vector<std::vector<Variant>> Rows) {
   Rows_ = std::move(Rows);
   grRows->SetColCount(std::max<int>(1, static_cast<int>(Captions.size())));
-  for (size_t C = 0; C < Captions.size(); ++C) grRows->SetCells(static_cast<int>(C), 0, Captions[C]);
+  for (size_t C = 0; C < Captions.size(); ++C) {
+    // Wide enough for the caption and the first rows' texts.
+    int Units = TextUnits(Captions[C]);
+    for (size_t R = 0; R < Rows_.size() && R < 50; ++R)
+      if (C < Rows_[R].size()) Units = std::max(Units, TextUnits(VarToStr(Rows_[R][C])));
+    grRows->SetColWidths(static_cast<int>(C), std::clamp(Units * 7 + 10, 48, 240));
+    grRows->SetCells(static_cast<int>(C), 0, Captions[C]);
+  }
   Filter(edSearch->Text());
 }
 
@@ -132,7 +176,6 @@ TfrmSuiteCalendar::TfrmSuiteCalendar(TComponent* AOwner) : TForm(AOwner) {
   SetBounds(0, 0, 260, 260);
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetCaption("选择日期");
   btnPrior = AddControl<TButton>(this, "btnPrior", 8, 8, 30, 23);
   btnPrior->SetCaption("<");
   btnPrior->OnClick = TNotifyEvent::Of<&TfrmSuiteCalendar::PriorClick>(this);
@@ -147,14 +190,21 @@ TfrmSuiteCalendar::TfrmSuiteCalendar(TComponent* AOwner) : TForm(AOwner) {
   grDays->SetFixedRows(1);
   grDays->SetDefaultColWidth(34);
   grDays->SetDefaultRowHeight(20);
-  grDays->OnClick = TNotifyEvent::Of<&TfrmSuiteCalendar::DaysClick>(this);
+  grDays->OnSelectCell = TSelectCellEvent::Of<&TfrmSuiteCalendar::DaysSelectCell>(this);
   grDays->OnDblClick = TNotifyEvent::Of<&TfrmSuiteCalendar::DaysDblClick>(this);
-  const char* const Weekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
-  for (int C = 0; C < 7; ++C) grDays->SetCells(C, 0, Weekdays[C]);
-  btnOk = AddButton(this, "btnOk", "确定", 96, 200, mrOk);
-  btnCancel = AddButton(this, "btnCancel", "取消", 177, 200, mrCancel);
+  btnOk = AddButton(this, "btnOk", "", 96, 200, mrOk);
+  btnCancel = AddButton(this, "btnCancel", "", 177, 200, mrCancel);
   SetActiveControl(grDays);
+  SetLanguage("936");
   SetDate(::Date());
+}
+
+void TfrmSuiteCalendar::SetLanguage(const std::string& UICodePage) {
+  const TDialogTexts& T = TextsFor(UICodePage);
+  SetCaption(T.PickDate);
+  btnOk->SetCaption(T.Ok);
+  btnCancel->SetCaption(T.Cancel);
+  for (int C = 0; C < 7; ++C) grDays->SetCells(C, 0, T.Weekdays[C]);
 }
 
 void TfrmSuiteCalendar::SetRocYears(bool Value) {
@@ -189,16 +239,22 @@ void TfrmSuiteCalendar::ShowMonth() {
       grDays->SetCells(Col, Row, Number >= 1 && Number <= DaysInAMonth(Year, Month) ? IntToStr(Number) : "");
     }
   const int Cell = First + Day - 1;
+  LayingOut_ = true;
   grDays->SetCol(Cell % 7);
   grDays->SetRow(Cell / 7 + 1);
+  LayingOut_ = false;
 }
 
-void TfrmSuiteCalendar::DaysClick(TObject*) {
-  const std::string Text = grDays->Cells(grDays->Col(), grDays->Row());
-  if (!Text.empty()) SelectDay(StrToIntDef(Text, 0));
+// The grid's cursor is the chosen day, however the user moves it (mouse or
+// arrow keys); the blank cells around the month cannot be chosen.
+void TfrmSuiteCalendar::DaysSelectCell(TObject*, int ACol, int ARow, bool& CanSelect) {
+  if (LayingOut_) return;
+  const int Day = StrToIntDef(grDays->Cells(ACol, ARow), 0);
+  CanSelect = Day > 0;
+  if (!CanSelect) return;
+  int Year, Month, Current;
+  DecodeDate(Date_, Year, Month, Current);
+  Date_ = EncodeDate(Year, Month, Day);
 }
 
-void TfrmSuiteCalendar::DaysDblClick(TObject* Sender) {
-  DaysClick(Sender);
-  if (!grDays->Cells(grDays->Col(), grDays->Row()).empty()) SetModalResult(mrOk);
-}
+void TfrmSuiteCalendar::DaysDblClick(TObject*) { SetModalResult(mrOk); }

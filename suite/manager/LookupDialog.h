@@ -19,6 +19,8 @@ class TfrmSuiteLookup : public TForm {
 
   explicit TfrmSuiteLookup(TComponent* AOwner);
 
+  // Captions of the dialog's own controls in the UI's language ("936", "950", "437").
+  void SetLanguage(const std::string& UICodePage);
   void SetRows(const std::vector<std::string>& Captions, std::vector<std::vector<Variant>> Rows);
   // Shows only the rows with Text in a column (case ignored); the first
   // shown row becomes current.
@@ -53,6 +55,7 @@ class TfrmSuiteCalendar : public TForm {
 
   explicit TfrmSuiteCalendar(TComponent* AOwner);
 
+  void SetLanguage(const std::string& UICodePage);
   void SetRocYears(bool Value);
   // Shows Date's month with Date chosen.
   void SetDate(TDateTime Date);
@@ -72,9 +75,10 @@ class TfrmSuiteCalendar : public TForm {
   void ShowMonth();
   void PriorClick(TObject*) { MoveMonths(-1); }
   void NextClick(TObject*) { MoveMonths(1); }
-  void DaysClick(TObject* Sender);
+  void DaysSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
   void DaysDblClick(TObject* Sender);
 
   TDateTime Date_ = 0;
   bool RocYears_ = false;
+  bool LayingOut_ = false;
 };

@@ -14,14 +14,17 @@ bool IsCodePage(const std::string& Text) { return Text == "936" || Text == "950"
 
 TManagerSession::TManagerSession(const TManagerOptions& Options)
     : Options_(Options), Db_(OpenSuiteDatabase(Options.ConnectionString, TOpenMode::Existing)) {
-  UICodePage_ = Options.UICodePage;
-  if (!Options.UserCode.empty()) {
-    const TDbResult User = RunSql(*Db_, "SELECT MA005, MA006 FROM ORVMA WHERE MA001 = :U", {{"U", Options.UserCode}});
-    if (User.Rows.empty() || VarToStr(User.Rows[0][1]) != "Y")
-      throw Exception("The user '" + Options.UserCode + "' is not a user of this suite");
-    if (UICodePage_.empty()) UICodePage_ = Trim(VarToStr(User.Rows[0][0]));
-  }
-  if (!IsCodePage(UICodePage_)) UICodePage_ = "936";
+  UICodePage_ = IsCodePage(Options.UICodePage) ? Options.UICodePage : "936";
+  if (!Options.UserCode.empty()) SetUser(Options.UserCode);
+}
+
+void TManagerSession::SetUser(const std::string& User) {
+  const TDbResult Found = RunSql(*Db_, "SELECT MA005, MA006 FROM ORVMA WHERE MA001 = :U", {{"U", Trim(User)}});
+  if (Found.Rows.empty() || VarToStr(Found.Rows[0][1]) != "Y")
+    throw Exception("The user '" + User + "' is not a user of this suite");
+  Options_.UserCode = Trim(User);
+  const std::string Own = Trim(VarToStr(Found.Rows[0][0]));
+  if (!IsCodePage(Options_.UICodePage) && IsCodePage(Own)) UICodePage_ = Own;
 }
 
 TManagerSession::~TManagerSession() = default;

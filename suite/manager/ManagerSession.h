@@ -33,6 +33,9 @@ class TManagerSession {
   const TManagerOptions& Options() const { return Options_; }
   const std::string& UICodePage() const { return UICodePage_; }
   const std::string& UserCode() const { return Options_.UserCode; }
+  // Signs User in: an active user of the suite, whose language the answers
+  // take unless the options fix one. Raises for any other.
+  void SetUser(const std::string& User);
 
   // The text of message Kind/Number in the UI's language, falling back to
   // the Simplified Chinese text; a text naming the code when there is none.

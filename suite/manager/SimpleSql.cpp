@@ -82,7 +82,8 @@ class TParser {
   TSimpleSelect Parse() {
     TSimpleSelect Select;
     Keyword("SELECT");
-    do Select.Columns.push_back(Word("a column")); while (Take(TTokenKind::Comma));
+    do Select.Columns.push_back(Word("a column"));
+    while (Take(TTokenKind::Comma));
     Keyword("FROM");
     const std::string Table = Word("a table");
     const TTableColumns* Known = nullptr;
@@ -97,7 +98,8 @@ class TParser {
         const std::string Column = Word("a column");
         Expect(TTokenKind::Equals, "=");
         const TToken& Value = Next();
-        if (Value.Kind != TTokenKind::Text) throw ELookupError("SimpleSQL: a column is compared with a quoted text only");
+        if (Value.Kind != TTokenKind::Text)
+          throw ELookupError("SimpleSQL: a column is compared with a quoted text only");
         Select.Equals.emplace_back(Column, Value.Text);
       } while (Peek().Kind == TTokenKind::Word && Peek().Text == "AND" && (++Pos_, true));
     }

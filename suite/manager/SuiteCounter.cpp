@@ -68,15 +68,11 @@ Variant TSuiteCounter::SimpleSql(const Variant& Keys, const std::string& Databas
     throw Exception("SimpleSQL: the arguments must be [statement, columns]");
   const int Low = VarArrayLowBound(Keys, 1);
   const TSimpleSelect Select = ParseSimpleSelect(TextArg(Keys.GetElement(Low), "SimpleSQL: the statement"));
-  if (Select.Company) {
-    CheckDatabaseCode(DatabaseCode);
-    if (RunSql(Session_->Db(), "SELECT 1 FROM ORVCB WHERE CB001 = :D", {{"D", DatabaseCode}}).Rows.empty())
-      throw Exception("SimpleSQL: the database '" + DatabaseCode + "' is not known");
-  }
+  const std::string Database = Select.Company ? RegisteredDatabase(Session_->Db(), DatabaseCode) : "";
   TSqlParams Params;
   for (size_t I = 0; I < Select.Equals.size(); ++I) Params.emplace_back("V" + IntToStr(I + 1), Select.Equals[I].second);
   const TDbResult Result =
-      RunSql(Session_->Db(), SimpleSelectSql(Select, DatabaseCode) + " LIMIT " + IntToStr(MaxSimpleSqlRows), Params);
+      RunSql(Session_->Db(), SimpleSelectSql(Select, Database) + " LIMIT " + IntToStr(MaxSimpleSqlRows), Params);
   // An empty answer is no array: the callers test for a non-empty one.
   if (Result.Rows.empty()) return Variant();
   return RowsToVariant(Result.Rows);
@@ -98,8 +94,8 @@ Variant TSuiteCounter::StoredCounter(const std::string& Name, const std::string&
     RunSql(Db,
            "UPDATE ADMCN SET CN004 = CAST(CAST(CN004 AS INTEGER) + 1 AS VARCHAR(500)) WHERE CN001 = :N AND CN002 = :C",
            {{"N", Name}, {"C", Owner}});
-    const TDbResult Now = RunSql(Db, "SELECT CN004, CN005 FROM ADMCN WHERE CN001 = :N AND CN002 = :C",
-                                 {{"N", Name}, {"C", Owner}});
+    const TDbResult Now =
+        RunSql(Db, "SELECT CN004, CN005 FROM ADMCN WHERE CN001 = :N AND CN002 = :C", {{"N", Name}, {"C", Owner}});
     Db.CommitTrans();
     std::string Value = VarToStr(Now.Rows.at(0)[0]);
     const int Width = static_cast<int>(VarToInt64(Now.Rows.at(0)[1]));

@@ -25,9 +25,7 @@ struct TFormDeleter {
 template <class T>
 using TFormPtr = std::unique_ptr<T, TFormDeleter>;
 
-Variant Element(const Variant& Array, int Offset) {
-  return Array.GetElement(VarArrayLowBound(Array, 1) + Offset);
-}
+Variant Element(const Variant& Array, int Offset) { return Array.GetElement(VarArrayLowBound(Array, 1) + Offset); }
 
 // "yyyymmdd" of a valid date, or false.
 bool ReadYmd(const std::string& Text, TDateTime& Date) {
@@ -59,6 +57,7 @@ Variant TSuiteLookupWindow::F2GetData(TDispArgs& Args) {
   const TLookupAnswer Answer = RunLookup(Session_->Db(), Lookup, Session_->UICodePage());
 
   TFormPtr<TfrmSuiteLookup> Dialog(CreateForm<TfrmSuiteLookup>(nullptr));
+  Dialog->SetLanguage(Session_->UICodePage());
   Dialog->SetCaption(Lookup.Table + " " + Lookup.Kind);
   Dialog->SetRows(Answer.Captions, Answer.Rows);
   if (Dialog->ShowModal() != mrOk || Dialog->PickedRow() < 0) return Variant();
@@ -75,6 +74,7 @@ Variant TSuiteLookupWindow::ShowInputDay(TDispArgs& Args) {
   ReadYmd(Trim(VarToStr(Element(Request, 1))), Start);  // an unreadable start shows today
 
   TFormPtr<TfrmSuiteCalendar> Dialog(CreateForm<TfrmSuiteCalendar>(nullptr));
+  Dialog->SetLanguage(Session_->UICodePage());
   Dialog->SetRocYears(VarIsOrdinal(Flag) && VarToInt64(Flag) != 0);
   Dialog->SetDate(Start);
   if (Dialog->ShowModal() != mrOk) return Variant("");
@@ -83,11 +83,14 @@ Variant TSuiteLookupWindow::ShowInputDay(TDispArgs& Args) {
 
 Variant TSuiteLookupWindow::GetPhrase(TDispArgs& Args) {
   const std::string User = Trim(VarToStr(Arg(Args, 0)));
-  const TDbResult Phrases = RunSql(Session_->Db(),
-                                   "SELECT PH003 FROM ADMPH WHERE PH001 IN (:U, '') ORDER BY PH001 DESC, PH002 LIMIT 1000",
-                                   {{"U", User}});
+  const TDbResult Phrases =
+      RunSql(Session_->Db(), "SELECT PH003 FROM ADMPH WHERE PH001 IN (:U, '') ORDER BY PH001 DESC, PH002 LIMIT 1000",
+             {{"U", User}});
   TFormPtr<TfrmSuiteLookup> Dialog(CreateForm<TfrmSuiteLookup>(nullptr));
-  Dialog->SetCaption(Session_->UICodePage() == "437" ? "Phrases" : Session_->UICodePage() == "950" ? "常用語" : "常用语");
+  Dialog->SetLanguage(Session_->UICodePage());
+  Dialog->SetCaption(Session_->UICodePage() == "437"   ? "Phrases"
+                     : Session_->UICodePage() == "950" ? "常用語"
+                                                       : "常用语");
   Dialog->SetRows({Session_->UICodePage() == "437" ? "Phrase" : "词句"}, Phrases.Rows);
   if (Dialog->ShowModal() != mrOk || Dialog->PickedRow() < 0) return Variant("");
   return Variant(VarToStr(Dialog->Row(Dialog->PickedRow()).at(0)));

@@ -27,54 +27,59 @@ struct TLookupDef {
   std::vector<TColumn> Columns;
   std::vector<std::pair<const char*, TMatch>> Keys;  // key I matches column Keys[I]
   size_t RequiredKeys;
-  const char* Filter;       // fixed condition, or ""
+  const char* Filter;  // fixed condition, or ""
   const char* OrderBy;
   const char* LimitColumn;  // the column the rights limits apply to, or ""
 };
 
-const TColumn ProgramColumns[] = {
-    {"MB002", "程序名称", "程式名稱", "Name"},        {"MB003", "系统", "系統", "System"},
-    {"MB004", "类别", "類別", "Kind"},                {"MB001", "程序编号", "程式編號", "Program"},
-    {"MB005", "记录日志", "記錄日誌", "Log"},         {"MB006", "直接处理", "直接處理", "Direct"},
-    {"MB007", "繁体名称", "繁體名稱", "Traditional name"}, {"MB008", "英文名称", "英文名稱", "English name"}};
+const TColumn ProgramColumns[] = {{"MB002", "程序名称", "程式名稱", "Name"},
+                                  {"MB003", "系统", "系統", "System"},
+                                  {"MB004", "类别", "類別", "Kind"},
+                                  {"MB001", "程序编号", "程式編號", "Program"},
+                                  {"MB005", "记录日志", "記錄日誌", "Log"},
+                                  {"MB006", "直接处理", "直接處理", "Direct"},
+                                  {"MB007", "繁体名称", "繁體名稱", "Traditional name"},
+                                  {"MB008", "英文名称", "英文名稱", "English name"}};
 
 const TColumn UserColumns[] = {{"MA001", "用户编号", "使用者編號", "User"},
                                {"MA002", "姓名", "姓名", "Name"},
                                {"MA003", "手机号码", "手機號碼", "Mobile"},
                                {"MA004", "邮箱地址", "郵箱地址", "E-mail"}};
 
-const TColumn ReturnColumns[] = {{"TI001", "单别", "單別", "Type"},           {"TI002", "单号", "單號", "Number"},
-                                 {"TI003", "销退日期", "銷退日期", "Date"},   {"TI004", "客户编号", "客戶編號", "Customer"},
+const TColumn ReturnColumns[] = {{"TI001", "单别", "單別", "Type"},
+                                 {"TI002", "单号", "單號", "Number"},
+                                 {"TI003", "销退日期", "銷退日期", "Date"},
+                                 {"TI004", "客户编号", "客戶編號", "Customer"},
                                  {"TI005", "客户名称", "客戶名稱", "Customer name"},
                                  {"TI006", "流程编号", "流程編號", "Trade flow"},
-                                 {"TI012", "作废", "作廢", "Void"},          {"TI013", "已抛转", "已拋轉", "Transferred"}};
+                                 {"TI012", "作废", "作廢", "Void"},
+                                 {"TI013", "已抛转", "已拋轉", "Transferred"}};
 
 std::vector<TColumn> Take(const TColumn* Columns, size_t Count) { return {Columns, Columns + Count}; }
 
+const TColumn SetColumns[] = {{"NCONDITION", "方案名称", "方案名稱", "Set"},
+                              {"CREATOR", "创建人", "建立者", "Creator"},
+                              {"PROGRAMME", "程序编号", "程式編號", "Program"},
+                              {"CREATE_DATE", "创建时间", "建立時間", "Created"}};
+
 const std::vector<TLookupDef>& Definitions() {
+  const TMatch E = TMatch::Exact, P = TMatch::Prefix;
+  // clang-format off: one lookup a row.
   static const std::vector<TLookupDef> List = {
-      {"ADMMB", "01", false, Take(ProgramColumns, 8), {{"MB001", TMatch::Exact}}, 1, "", "MB001", ""},
-      {"ADMMB", "11", false, Take(ProgramColumns, 8), {{"MB001", TMatch::Exact}}, 1, "MB006 <> 'N'", "MB001", ""},
-      {"GENES", "01", false,
-       {{"NCONDITION", "方案名称", "方案名稱", "Set"}, {"CREATOR", "创建人", "建立者", "Creator"},
-        {"PROGRAMME", "程序编号", "程式編號", "Program"}, {"CREATE_DATE", "创建时间", "建立時間", "Created"}},
-       {{"NCONDITION", TMatch::Exact}, {"CREATOR", TMatch::Exact}, {"PROGRAMME", TMatch::Exact}}, 3, "",
+      {"ADMMB", "01", false, Take(ProgramColumns, 8), {{"MB001", E}}, 1, "", "MB001", ""},
+      {"ADMMB", "11", false, Take(ProgramColumns, 8), {{"MB001", E}}, 1, "MB006 <> 'N'", "MB001", ""},
+      {"GENES", "01", false, Take(SetColumns, 4), {{"NCONDITION", E}, {"CREATOR", E}, {"PROGRAMME", E}}, 3, "",
        "NCONDITION", ""},
-      {"ORVMA", "01", false, Take(UserColumns, 4), {{"MA001", TMatch::Exact}}, 1, "MA006 = 'Y'", "MA001", ""},
-      {"ORVMA", "04", false, Take(UserColumns, 4), {{"MA001", TMatch::Prefix}}, 0, "MA006 = 'Y'", "MA001", ""},
-      {"COPTI", "01", true, Take(ReturnColumns, 8), {{"TI001", TMatch::Exact}, {"TI002", TMatch::Exact}}, 2, "",
-       "TI001, TI002", "TI001"},
-      {"COPTI", "02", true, Take(ReturnColumns, 5),
-       {{"TI001", TMatch::Prefix}, {"TI002", TMatch::Prefix}, {"TI012", TMatch::Exact}, {"TI014", TMatch::Exact}}, 0,
-       "", "TI001, TI002", "TI001"},
+      {"ORVMA", "01", false, Take(UserColumns, 4), {{"MA001", E}}, 1, "MA006 = 'Y'", "MA001", ""},
+      {"ORVMA", "04", false, Take(UserColumns, 4), {{"MA001", P}}, 0, "MA006 = 'Y'", "MA001", ""},
+      {"COPTI", "01", true, Take(ReturnColumns, 8), {{"TI001", E}, {"TI002", E}}, 2, "", "TI001, TI002", "TI001"},
+      // The documents to pick from: never a void one.
+      {"COPTI", "02", true, Take(ReturnColumns, 5), {{"TI001", P}, {"TI002", P}, {"TI013", E}, {"TI014", E}}, 0,
+       "TI012 = 'N'", "TI001, TI002", "TI001"},
       {"COPTI", "04", true, Take(ReturnColumns, 6),
-       {{"TI001", TMatch::Exact},
-        {"TI002", TMatch::Exact},
-        {"TI012", TMatch::Exact},
-        {"TI013", TMatch::Exact},
-        {"TI014", TMatch::Exact}},
-       5, "", "TI001, TI002", "TI001"},
+       {{"TI001", E}, {"TI002", E}, {"TI012", E}, {"TI013", E}, {"TI014", E}}, 5, "", "TI001, TI002", "TI001"},
   };
+  // clang-format on
   return List;
 }
 
@@ -142,15 +147,11 @@ TLookupAnswer RunLookup(TADOConnection& Db, const TLookupRequest& Request, const
                        IntToStr(Keys.size()));
   std::string Prefix;
   if (Def->Company) {
-    const std::string Code = Trim(Request.DatabaseCode);
     try {
-      CheckDatabaseCode(Code);
+      Prefix = RegisteredDatabase(Db, Trim(Request.DatabaseCode)) + "..";
     } catch (const ESchemaError& E) {
       throw ELookupError(E.Message());
     }
-    if (RunSql(Db, "SELECT 1 FROM ORVCB WHERE CB001 = :DB", {{"DB", Code}}).Rows.empty())
-      throw ELookupError("The database '" + Code + "' is not known");
-    Prefix = Code + "..";
   }
 
   TLookupAnswer Answer;

@@ -21,8 +21,8 @@ const double SecondsPerDay = 86400.0;
 
 // Letters, digits and "_" only: a name that stays inside its folder.
 bool IsPlainName(const std::string& Text) {
-  return !Text.empty() && Text.size() <= 64 && Text.find_first_not_of(
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
+  return !Text.empty() && Text.size() <= 64 &&
+         Text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
 }
 
 Variant FirstElement(const Variant& Value, const char* What) {
@@ -42,12 +42,17 @@ TSuiteManager::TSuiteManager(std::shared_ptr<TManagerSession> Session)
   RegisterMethod("GetMessage", [this](TDispArgs& A) { return GetMessage(A); });
   RegisterMethod("CallHelp", [this](TDispArgs& A) { return CallHelp(A); });
   RegisterMethod("GetFileList", [this](TDispArgs& A) { return GetFileList(A); });
+  // The host signs its user in after creating the manager by class name.
+  RegisterProperty(
+      "UserCode", [this](TDispArgs&) { return Variant(Session_->UserCode()); },
+      [this](TDispArgs&, const Variant& Value) { Session_->SetUser(TextArg(Value, "UserCode")); });
 }
 
 Variant TSuiteManager::GetMessage(TDispArgs& Args) {
   const std::string Kind = UpperCase(Trim(TextArg(Arg(Args, 0), "GetMessage: the kind")));
   const Variant NumberArg = Arg(Args, 1);
-  std::string Number = VarIsOrdinal(NumberArg) ? IntToStr(VarToInt64(NumberArg)) : Trim(TextArg(NumberArg, "GetMessage: the number"));
+  std::string Number =
+      VarIsOrdinal(NumberArg) ? IntToStr(VarToInt64(NumberArg)) : Trim(TextArg(NumberArg, "GetMessage: the number"));
   if (!Number.empty() && Number[0] == '-') Number.erase(0, 1);
   if (Kind.size() != 1 || Kind[0] < 'A' || Kind[0] > 'Z')
     throw Exception("GetMessage: the kind must be one letter, not '" + Kind + "'");
@@ -78,14 +83,19 @@ Variant TSuiteManager::CallHelp(TDispArgs& Args) {
 // The version answer of a job library the server keeps: its time stamp and
 // where it lies. An unknown library gets an empty answer.
 Variant TSuiteManager::GetFileList(TDispArgs& Args) {
-  const std::string Name = Trim(TextArg(FirstElement(Arg(Args, 0), "GetFileList: the request"), "GetFileList: the file name"));
+  const std::string Name =
+      Trim(TextArg(FirstElement(Arg(Args, 0), "GetFileList: the request"), "GetFileList: the file name"));
   if (Name.empty() || Name.find('/') != std::string::npos || Name.find('\\') != std::string::npos || Name == "." ||
       Name == "..")
     throw Exception("GetFileList: '" + Name + "' is no file name");
+  // A module may still ask for its library by the classic ".dll" name.
+  std::string Wanted = Name;
+  if (Wanted.size() > 4 && SameText(Wanted.substr(Wanted.size() - 4), ".dll"))
+    Wanted.replace(Wanted.size() - 4, 4, ".so");
   const std::filesystem::path Folder = Session_->Options().InstallPath + ServerLibraryFolder;
   std::error_code Ec;
   for (const auto& Entry : std::filesystem::directory_iterator(Folder, Ec)) {
-    if (!Entry.is_regular_file() || !SameText(Entry.path().filename().string(), Name)) continue;
+    if (!Entry.is_regular_file() || !SameText(Entry.path().filename().string(), Wanted)) continue;
     const auto Time = std::chrono::file_clock::to_sys(Entry.last_write_time());
     const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(Time.time_since_epoch()).count();
     // Universal time, so every client compares the same text.

@@ -471,6 +471,31 @@ TEST_F(SelectPanelTest, DuplicateCaptionsAreRemovedAsCheckDuplicateSays) {
   EXPECT_EQ(Captions(), (Strings{"ABC", "abc", "b"}));
 }
 
+// AddRow looks only at the new row while the list is as it left it; a change
+// from elsewhere makes it look at all rows again.
+TEST_F(SelectPanelTest, RowsAddedAfterOtherChangesOfTheListAreSettledAgainstAllRows) {
+  TVexListView* List = Panel->ListBox;
+  Panel->SetStyle(sp_Discrete);
+  Panel->SetCheckDuplicate(cd_CheckCase);
+  AddRows({{"averylongcaption"}, {"b"}});
+  List->Items()->Item(0)->Delete();
+  AddRows({{"averylongcaption"}, {"c"}});
+  EXPECT_EQ(Captions(), (Strings{"averylongcaption", "b", "c"})) << "the deleted row's twin is no duplicate";
+  List->Items()->Item(0)->Delete();
+  AddRows({{"d"}});
+  EXPECT_EQ(List->Column(0)->Width(), 6 * 5) << "the width went with the longest row";
+
+  // Sorted by column 1, a new row lands before its twin, which goes.
+  Panel->ClearList();
+  Panel->SetShowColumnHeader(true);
+  AddRows({{"k", "5"}, {"m", "3"}});
+  ClickHeader(1);
+  AddRows({{"k", "1"}});
+  EXPECT_EQ(Panel->RowsText(), "k\x01" "1\x04" "m\x01" "3\x04");
+  AddRows({{"k", "9"}, {"n", "2", "wide"}});
+  EXPECT_EQ(Panel->RowsText(), "k\x01" "1\x01\x04" "n\x01" "2\x01" "wide\x04" "m\x01" "3\x01\x04");
+}
+
 TEST_F(SelectPanelTest, SettingCheckDuplicateRemovesAtOnceOnlyWhileTheListIsActive) {
   for (TSelectStyle Style : {sp_Range, sp_Discrete}) {
     Panel->SetStyle(Style);

@@ -155,6 +155,63 @@ TEST_F(ClientDataSetTest, RefusesWhatWouldCorruptTheRecords) {
   EXPECT_EQ(Value(), "a");
 }
 
+// Each post puts the record where a sort by the index would: appended
+// after its equals, edited among them at its old place; the cursor follows.
+TEST(ClientDataSetPosts, KeepTheIndexOrderAndTheCursorOnThePostedRecord) {
+  TClientDataSet Cds(nullptr);
+  Cds.IndexDefs()->AddIndexDef("ByKey", "K", TIndexOptions{ixDescending});
+  Cds.SetIndexName("ByKey");
+  Cds.SetData(MakeDataPacket({{"K", ftInteger, 0}, {"TAG", ftString, 10}}, {}));
+  auto Post = [&](int Key, const std::string& Tag) {
+    Cds.FieldByName("K")->SetAsInteger(Key);
+    Cds.FieldByName("TAG")->SetAsString(Tag);
+    Cds.Post();
+    EXPECT_EQ(Cds.FieldByName("TAG")->AsString(), Tag) << "the cursor stays on the posted record";
+  };
+  auto Tags = [&] {
+    std::string Out;
+    for (Cds.First(); !Cds.Eof(); Cds.Next()) Out += Cds.FieldByName("TAG")->AsString();
+    return Out;
+  };
+  const std::pair<int, const char*> Appended[] = {{2, "a"}, {5, "b"}, {2, "c"}, {9, "d"}, {1, "e"}, {5, "f"}};
+  for (const auto& [Key, Tag] : Appended) {
+    Cds.Append();
+    Post(Key, Tag);
+  }
+  EXPECT_EQ(Tags(), "dbface");
+  ASSERT_TRUE(Cds.FindKey({9}));
+  Cds.Edit();
+  Post(5, "D");
+  EXPECT_EQ(Tags(), "Dbface") << "first of its equals, as it came before them";
+  ASSERT_TRUE(Cds.FindKey({1}));
+  Cds.Edit();
+  Post(2, "E");
+  EXPECT_EQ(Tags(), "DbfacE") << "last of its equals, as it came after them";
+}
+
+// The unique check finds a clash wherever it lies in the index order, and
+// lets a record keep its own key.
+TEST(ClientDataSetPosts, AUniqueIndexRefusesAnotherRecordsKeyOnly) {
+  TClientDataSet Cds(nullptr);
+  Cds.IndexDefs()->AddIndexDef("ByKey", "K", TIndexOptions{ixUnique, ixCaseInsensitive});
+  Cds.SetIndexName("ByKey");
+  Cds.SetData(MakeDataPacket({{"K", ftString, 10}}, {{"b"}, {"d"}, {"a"}, {"c"}}));
+  for (const char* Taken : {"A", "b", "C", "d"}) {
+    Cds.Append();
+    Cds.FieldByName("K")->SetAsString(Taken);
+    EXPECT_THROW(Cds.Post(), EDatabaseError) << Taken;
+    Cds.Cancel();
+  }
+  ASSERT_TRUE(Cds.FindKey({"c"}));
+  Cds.Edit();
+  Cds.FieldByName("K")->SetAsString("C");
+  EXPECT_NO_THROW(Cds.Post());
+  Cds.Append();
+  Cds.FieldByName("K")->SetAsString("bb");
+  EXPECT_NO_THROW(Cds.Post());
+  EXPECT_EQ(Cds.RecordCount(), 5);
+}
+
 TEST_F(ClientDataSetTest, MalformedPacketsAreRefusedWhole) {
   const Variant Cases[] = {
       Variant("not a packet"),

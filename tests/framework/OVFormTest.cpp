@@ -205,14 +205,41 @@ TEST_F(OVFormTest, ShowingWithoutLanguageFilesKeepsTheDesignedTexts) {
   EXPECT_EQ(Form->LangController->LangPackageName(), "TOVFormProbe");
 }
 
-TEST_F(OVFormTest, ALanguageFileOfTheClassIsNotSkippedSilently) {
-  // Language documents cannot be read yet: the form must not show as if
-  // it had been translated.
-  std::filesystem::create_directories(Install / "MultiLanguage/CHS");
-  testsupport::WriteFile(Install / "MultiLanguage/CHS/TOVFormProbe.Lng", "<Language/>");
+TEST_F(OVFormTest, LanguageFilesOfTheClassChainTranslateTheFormMostDerivedLast) {
+  const std::string Folder = Install / "MultiLanguage/CHS/";
+  std::filesystem::create_directories(Folder);
+  testsupport::WriteFile(Folder + "TOVForm.Lng",
+                         "<Language Caption=\"Base\" Hint=\"Base hint\"><edCode Hint=\"Code\"/></Language>");
+  testsupport::WriteFile(Folder + "TOVFormProbe.Lng", "<Language Caption=\"Derived\"/>");
+  auto Form = MakeForm(true);
+  Form->SetCaption("设计");
+  Form->Show();
+  EXPECT_EQ(Form->Caption(), "Derived");
+  EXPECT_EQ(Form->Hint(), "Base hint");
+  EXPECT_EQ(dynamic_cast<TEdit*>(Form->FindComponent("edCode"))->Hint(), "Code");
+  EXPECT_TRUE(Form->LangController->Active());
+}
+
+// A file that cannot be read leaves the texts as designed, is logged once,
+// and never keeps the form from showing.
+TEST_F(OVFormTest, ABrokenLanguageFileIsLoggedOnceAndTheFormStillShows) {
+  const std::string Folder = Install / "MultiLanguage/CHS/";
+  std::filesystem::create_directories(Folder);
+  testsupport::WriteFile(Folder + "TOVFormProbe.Lng", "<Language Caption=\"Broken\">");
   auto Form = MakeForm(false);
-  EXPECT_THROW(Form->Show(), LanguageControllerError);
+  Form->SetCaption("设计");
+  Form->Show();
+  Form->Hide();
+  Form->Show();
+  EXPECT_EQ(Form->Caption(), "设计");
   EXPECT_FALSE(Form->LangController->Active());
+  std::string Log;
+  for (const auto& Entry : std::filesystem::directory_iterator(Install / "Log"))
+    Log += envtest::ReadBytes(Entry.path().string());
+  size_t Count = 0;
+  for (size_t At = Log.find("TOVFormProbe.Lng"); At != std::string::npos; At = Log.find("TOVFormProbe.Lng", At + 1))
+    ++Count;
+  EXPECT_EQ(Count, 1u) << Log;
 }
 
 }  // namespace

@@ -38,3 +38,8 @@ bool TfrmQvxTest::ExecuteForHost(int Mode) {
 }
 
 void TfrmQvxTest::TestOkClick(TObject* /*Sender*/) { Log.push_back("ok"); }
+
+void TfrmQvxTest::F2Pressed(Word Key, TControl* Control) {
+  Log.push_back("F2 " + (Control != nullptr ? Control->Name() : std::string()));
+  TfrmBaseGene::F2Pressed(Key, Control);
+}

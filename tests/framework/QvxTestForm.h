@@ -37,5 +37,7 @@ class TfrmQvxTest : public TfrmBaseGene {
   void ConfigureConnection(TSocketConnection* Connection) override;
   bool ApplyHostValues(const Variant& Values) override;
   bool ExecuteForHost(int Mode) override;
+  // Logs "F2 <control>", then does what the framework does.
+  void F2Pressed(Word Key, TControl* Control) override;
   void TestOkClick(TObject* Sender);
 };

@@ -50,7 +50,8 @@ TEST_F(CodeConverter, ReadsCodePagesAndModesOfTheClientConfiguration) {
     EXPECT_EQ(Converter.DBCodePage(), C.DB);
     EXPECT_EQ(Converter.UIConvertMode(), 0);
     EXPECT_EQ(Converter.DBConvertMode(), C.DBMode);
-    EXPECT_EQ(Converter.Translator(), nullptr);
+    // Database texts in the other script need the translator too.
+    EXPECT_EQ(Converter.Translator() != nullptr, C.DBMode == 1);
   }
 }
 
@@ -66,28 +67,10 @@ TEST_F(CodeConverter, ServerDesignReadsTheServerConfiguration) {
   EXPECT_EQ(Converter.DBConvertMode(), 1);
 }
 
-// Without the language library a converted UI cannot be shown; the form
-// must not come up untranslated, nor keep a half-made converter.
-TEST_F(CodeConverter, UIModeNeedingTheTranslatorFailsItsCreation) {
-  const char* const Configurations[] = {"[CodePage]\nUICodePage=950\n", "[CodePage]\nUICodePage=936\n"};
-  const char* const Systems[] = {"936", "950"};
-  for (int I = 0; I < 2; ++I) {
-    SystemCodePage(Systems[I]);
-    WriteClientIni(Configurations[I]);
-    try {
-      TCodeConverter Converter(Form.get());
-      ADD_FAILURE() << "created with a UI mode that needs the translator";
-    } catch (const Exception& E) {
-      EXPECT_THAT(E.Message(), HasSubstr("Ravidoreva.so"));
-    }
-    EXPECT_EQ(Form->ComponentCount(), 0);
-  }
-}
-
 TEST_F(CodeConverter, EveryConversionGivesItsInputWithoutTranslator) {
-  WriteClientIni("[CodePage]\nDBCodePage=950\n");  // DB mode 1, UI mode 0
+  WriteClientIni("");
   TCodeConverter Converter(Form.get());
-  ASSERT_EQ(Converter.DBConvertMode(), 1);
+  ASSERT_EQ(Converter.Translator(), nullptr);
 
   Variant Row = VarArrayCreate({0, 2});
   Row.SetElement(0, "查询");

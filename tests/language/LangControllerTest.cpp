@@ -31,6 +31,7 @@ class LangController : public languagetest::TLanguageConfiguration {
       ADD_FAILURE() << "activated";
     } catch (const LanguageControllerError& E) {
       EXPECT_THAT(E.Message(), HasSubstr(Reason));
+      EXPECT_FALSE(E.Message().empty());
     }
     EXPECT_FALSE(Controller.Active());
   }
@@ -96,15 +97,42 @@ TEST_F(LangController, ActivationWithoutADocumentFails) {
   EXPECT_THAT(Opened, ElementsAre("", Install / "Missing.Lng"));
 }
 
-// Language documents are not read yet: a present file or text is refused
-// rather than taken as applied.
-TEST_F(LangController, DocumentsAreRefusedNotPretended) {
+TEST_F(LangController, DocumentsThatCannotBeReadLeaveItInactive) {
+  const std::string Folder = MakeLanguageFolder("CHS");
+  testsupport::WriteFile(Folder + "TfrmX.Lng", "<frmX Caption=\"X\">");
+  Controller.SetLangPackageName("TfrmX");
+  ExpectActivationFails("");
+  Controller.XMLText()->Add("not XML at all");
+  ExpectActivationFails("");
+  EXPECT_EQ(Opened.size(), 2u);
+}
+
+TEST_F(LangController, ActivationLoadsTheDocumentAndGivesAReader) {
+  std::vector<std::string> Events;
+  struct TRecorder {
+    std::vector<std::string>* Events;
+    void Open(TObject*) { Events->push_back("after open"); }
+    void Close(TObject*) { Events->push_back("before close"); }
+  } Recorder{&Events};
+  Controller.AfterOpen = TNotifyEvent::Of<&TRecorder::Open>(&Recorder);
+  Controller.BeforeClose = TNotifyEvent::Of<&TRecorder::Close>(&Recorder);
   const std::string Folder = MakeLanguageFolder("CHS");
   testsupport::WriteFile(Folder + "TfrmX.Lng", "<frmX Caption=\"X\"/>");
   Controller.SetLangPackageName("TfrmX");
-  ExpectActivationFails("not supported");
-  Controller.XMLText()->Add("<frmX Caption=\"X\"/>");
-  ExpectActivationFails("not supported");
+  Controller.SetActive(true);
+  EXPECT_TRUE(Controller.Active());
+  EXPECT_NE(Controller.Reader(), nullptr);
+  // The same name again changes nothing; another one closes the document.
+  Controller.SetLangPackageName("TfrmX");
+  EXPECT_TRUE(Controller.Active());
+  Controller.SetLangPackageName("TfrmY");
+  EXPECT_FALSE(Controller.Active());
+  EXPECT_THROW(Controller.Reader(), LanguageControllerError);
+  Controller.XMLText()->Add("<frmY/>");
+  Controller.SetActive(true);
+  EXPECT_TRUE(Controller.Active());
+  Controller.SetActive(false);
+  EXPECT_THAT(Events, ElementsAre("after open", "before close", "after open", "before close"));
 }
 
 TEST_F(LangController, FileNameAndXMLTextReplaceEachOther) {
@@ -138,11 +166,32 @@ TEST_F(LangController, ExcludeControlsIsACopy) {
   EXPECT_EQ(Controller.ExcludeControls()->Count(), 0);
 }
 
-TEST_F(LangController, GetLangMessageFallsBackToItsDefault) {
-  EXPECT_EQ(GetLangMessage(false, "TfrmBaseGene", "sDeleteProj", "确实要删除此方案吗？"), "确实要删除此方案吗？");
+TEST_F(LangController, GetLangMessageReadsTheMsgAttributeOrGivesItsDefault) {
+  const std::string Default = "确实要删除此方案吗？";
+  EXPECT_EQ(GetLangMessage(false, "TfrmBaseGene", "sDeleteProj", Default), Default) << "no file";
   const std::string Folder = MakeLanguageFolder("CHS");
-  testsupport::WriteFile(Folder + "TfrmBaseGene.Lng", "<frmBaseGene><sReason/></frmBaseGene>");
-  EXPECT_EQ(GetLangMessage(true, "TfrmBaseGene", "sReason", "有问题! 原因: "), "有问题! 原因: ");
+  testsupport::WriteFile(Folder + "TfrmBaseGene.Lng",
+                         "<frmBaseGene><Phrases><sDeleteProj Msg=\"删除方案？\"/><sReason Caption=\"x\"/>"
+                         "</Phrases><sDeleteProj Msg=\"second\"/></frmBaseGene>");
+  testsupport::WriteFile(Folder + "TfrmBroken.Lng", "<frmBroken><sDeleteProj Msg=\"x\"></frmBroken>");
+  struct Case {
+    bool IsServer;
+    const char* FileBase;
+    const char* Key;
+    std::string Expected;
+  };
+  const Case Cases[] = {
+      {false, "TfrmBaseGene", "sDeleteProj", "删除方案？"},  // the first element of the name
+      {true, "TfrmBaseGene", "sDeleteProj", "删除方案？"},   // server side, same folder here
+      {false, "TfrmBaseGene", "sReason", Default},          // no Msg attribute
+      {false, "TfrmBaseGene", "sMissing", Default},
+      {false, "TfrmBaseGene", "no key[", Default},          // not a name
+      {false, "TfrmBroken", "sDeleteProj", Default},        // not well-formed
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.FileBase) + " " + C.Key);
+    EXPECT_EQ(GetLangMessage(C.IsServer, C.FileBase, C.Key, Default), C.Expected);
+  }
 }
 
 }  // namespace

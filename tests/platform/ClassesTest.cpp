@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,59 @@ TEST(StringList, SortIsStableAndCustomSortUsesTheComparer) {
 }
 
 // --- lines and objects -----------------------------------------------------------
+
+// Long lists are kept in blocks: changes across many blocks must leave the
+// same lines, in the same order, as a plain array would.
+TEST(StringList, LongListsMatchAPlainArrayThroughEveryChange) {
+  std::mt19937 Random(7);
+  auto Pick = [&](size_t Count) { return static_cast<int>(Random() % Count); };
+  TStringList List;
+  std::vector<std::string> Model;
+  for (int Step = 0; Step < 6000; ++Step) {
+    const std::string Line = "L" + std::to_string(Step);
+    switch (Model.size() < 50 ? 0 : Random() % 5) {
+      case 0:
+      case 1: {
+        const int At = Pick(Model.size() + 1);
+        List.Insert(At, Line);
+        Model.insert(Model.begin() + At, Line);
+        break;
+      }
+      case 2: {
+        const int At = Pick(Model.size());
+        List.Delete(At);
+        Model.erase(Model.begin() + At);
+        break;
+      }
+      case 3: {
+        const int From = Pick(Model.size()), To = Pick(Model.size());
+        List.Move(From, To);
+        const std::string Moved = Model[static_cast<size_t>(From)];
+        Model.erase(Model.begin() + From);
+        Model.insert(Model.begin() + To, Moved);
+        break;
+      }
+      default: {
+        const int A = Pick(Model.size()), B = Pick(Model.size());
+        List.Exchange(A, B);
+        std::swap(Model[static_cast<size_t>(A)], Model[static_cast<size_t>(B)]);
+        break;
+      }
+    }
+  }
+  ASSERT_GT(Model.size(), 1000u);
+  std::vector<std::string> Lines;
+  for (int I = 0; I < List.Count(); ++I) Lines.push_back(List.Strings(I));
+  EXPECT_EQ(Lines, Model);
+  List.Sort();
+  std::stable_sort(Model.begin(), Model.end(), [](const std::string& A, const std::string& B) { return A < B; });
+  Lines.clear();
+  for (int I = 0; I < List.Count(); ++I) Lines.push_back(List.Strings(I));
+  EXPECT_EQ(Lines, Model);
+  List.SetSorted(true);
+  const size_t Middle = Model.size() / 2;
+  EXPECT_EQ(List.IndexOf(Model[Middle]), static_cast<int>(Middle));
+}
 
 TEST(StringList, IndexErrorsNameTheIndex) {
   TStringList L;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/components/Collection.h"
 #include "platform/rtti/TypInfo.h"
 #include "tests/platform/SampleClasses.h"
@@ -17,6 +21,74 @@ class TProbe : public TComponent {
  private:
   int& Destroyed_;
 };
+
+// Keeps what it was told; told of Trigger's removal, it frees Victim or
+// makes a new component of its owner.
+class TListener : public TComponent {
+ public:
+  TListener(TComponent* AOwner, std::vector<std::string>& Log) : TComponent(AOwner), Log_(Log) {}
+  TComponent* Trigger = nullptr;
+  TComponent* Victim = nullptr;
+  bool AddsOne = false;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    Log_.push_back(Name() + ":" + AComponent->Name());
+    if (AComponent != Trigger) return;
+    if (Victim != nullptr) std::exchange(Victim, nullptr)->Free();
+    if (AddsOne) {
+      AddsOne = false;
+      new TListener(Owner(), Log_);
+    }
+  }
+
+ private:
+  std::vector<std::string>& Log_;
+};
+
+TEST(Components, RemovalReachesEachOwnedComponentOnceWhileHandlersChangeTheList) {
+  struct TCase {
+    const char* Name;
+    bool FreesOne;
+    bool AddsOne;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {"plain", false, false, {"A:Gone", "B:Gone", "C:Gone", "D:Gone"}},
+      // B frees D: all hear of D, then the walk goes on with C, without D.
+      {"frees", true, false, {"A:Gone", "B:Gone", "A:D", "B:D", "C:D", "C:Gone"}},
+      // One made meanwhile was not there when Gone left.
+      {"adds", false, true, {"A:Gone", "B:Gone", "C:Gone", "D:Gone"}},
+  };
+  for (const TCase& C : Cases) {
+    std::vector<std::string> Log;
+    TComponent Owner(nullptr);
+    TListener* Listeners[4];
+    const char* Names[] = {"A", "B", "C", "D"};
+    for (int I = 0; I < 4; ++I) {
+      Listeners[I] = new TListener(&Owner, Log);
+      Listeners[I]->SetName(Names[I]);
+    }
+    auto* Gone = new TComponent(&Owner);
+    Gone->SetName("Gone");
+    Listeners[1]->Trigger = Gone;
+    if (C.FreesOne) Listeners[1]->Victim = Listeners[3];
+    Listeners[1]->AddsOne = C.AddsOne;
+    Gone->Free();
+    EXPECT_EQ(Log, C.Expected) << C.Name;
+    EXPECT_EQ(Owner.FindComponent("Gone"), nullptr) << C.Name;
+  }
+}
+
+TEST(Components, InsertionsReachOnlyTheOwner) {
+  std::vector<std::string> Log;
+  TComponent Owner(nullptr);
+  new TListener(&Owner, Log);
+  new TComponent(&Owner);
+  EXPECT_TRUE(Log.empty());
+}
 
 TEST(Components, OwnerFreesItsComponents) {
   int Destroyed = 0;
@@ -86,6 +158,11 @@ TEST(Components, InsertRemoveAndReorder) {
   EXPECT_EQ(X->Owner(), &B);
   EXPECT_EQ(A.ComponentCount(), 1);
   EXPECT_EQ(B.FindComponent("x"), X);
+  EXPECT_EQ(A.FindComponent("x"), nullptr) << "gone with the component to its new owner";
+  X->SetName("Renamed");
+  EXPECT_EQ(B.FindComponent("x"), nullptr);
+  EXPECT_EQ(B.FindComponent("RENAMED"), X);
+  X->SetName("X");
   auto* Clash = new TComponent(&A);
   Clash->SetName("X");
   EXPECT_THROW(B.InsertComponent(Clash), EComponentError);
@@ -144,6 +221,23 @@ TEST(Collections, ItemsKnowTheirPlace) {
   Columns.Delete(0);
   EXPECT_EQ(Columns.Count(), 0);
   EXPECT_THROW(Columns.Items(0), EListError);
+}
+
+TEST(Collections, SetOrderTakesEachItemOnce) {
+  TSampleControl Control(nullptr);
+  TCollection& Columns = *Control.Columns();
+  TCollectionItem* A = Columns.Add();
+  TCollectionItem* B = Columns.Add();
+  TCollectionItem* C = Columns.Add();
+  Columns.SetOrder({C, A, B});
+  EXPECT_EQ(Columns.Items(0), C);
+  EXPECT_EQ(A->Index(), 1);
+  EXPECT_EQ(B->Index(), 2);
+  TSampleControl Other(nullptr);
+  TCollectionItem* Stranger = Other.Columns()->Add();
+  const std::vector<std::vector<TCollectionItem*>> Wrong = {{A, B}, {A, A, B}, {A, B, Stranger}, {A, B, C, C}};
+  for (const auto& Order : Wrong) EXPECT_THROW(Columns.SetOrder(Order), EListError);
+  EXPECT_EQ(Columns.Items(0), C) << "a refused order changes nothing";
 }
 
 }  // namespace

@@ -121,6 +121,47 @@ TEST_F(ListViewTest, ASortedListKeepsItsOrderAsCaptionsChange) {
   EXPECT_EQ(Captions().back(), "delta");
 }
 
+// An added or renamed item moves to where a stable sort of the whole list
+// would put it. Added and then named, an item comes from the front (its
+// empty caption sorted first), so it goes before the items that equal it.
+TEST(SortedListView, ItemsTakeThePlaceAStableSortGivesThem) {
+  struct TCase {
+    const char* What;
+    std::vector<std::string> Added;
+    int Renamed;  // -1: none
+    std::string NewCaption;
+    std::vector<std::string> Expected;
+  };
+  const TCase Cases[] = {
+      {"adds", {"b", "B", "a", "b2", "A", "c"}, -1, "", {"A", "a", "B", "b", "b2", "c"}},
+      {"rename down among equals", {"a", "b", "c", "d"}, 3, "B", {"a", "b", "B", "c"}},
+      {"rename up before an equal later", {"a", "b", "c", "d"}, 0, "C", {"b", "C", "c", "d"}},
+      {"rename in place", {"a", "b", "c"}, 1, "B", {"a", "B", "c"}},
+      {"rename to the end", {"a", "b", "c"}, 0, "z", {"b", "c", "z"}},
+  };
+  for (const TCase& C : Cases) {
+    TListView View(nullptr);
+    View.SetSortType(stText);
+    for (const std::string& Caption : C.Added) View.Items()->Add()->SetCaption(Caption);
+    if (C.Renamed >= 0) View.Items()->Item(C.Renamed)->SetCaption(C.NewCaption);
+    std::vector<std::string> Order;
+    for (int I = 0; I < View.Items()->Count(); ++I) Order.push_back(View.Items()->Item(I)->Caption());
+    EXPECT_EQ(Order, C.Expected) << C.What;
+  }
+}
+
+TEST(SortedListView, AMovedItemGoesBackAndClearEmptiesTheList) {
+  TListView View(nullptr);
+  View.SetSortType(stText);
+  for (const char* Caption : {"c", "a", "b"}) View.Items()->Add()->SetCaption(Caption);
+  View.Items()->Item(0)->SetIndex(2);
+  EXPECT_EQ(View.Items()->Item(0)->Caption(), "a") << "a sorted list sorts again after a move";
+  View.Items()->Clear();
+  EXPECT_EQ(View.Items()->Count(), 0);
+  View.Items()->Add()->SetCaption("x");
+  EXPECT_EQ(View.Items()->Item(0)->Caption(), "x");
+}
+
 TEST_F(ListViewTest, ClickingARowSelectsItsItem) {
   struct TCase {
     int X, Y;

@@ -143,6 +143,32 @@ TEST(SysUtils, Utf8CountsCharacters) {
   EXPECT_FALSE(IsValidUtf8("\xf4\x90\x80\x80"));  // past U+10FFFF
 }
 
+// The check runs eight ASCII bytes at a step: faults before, inside and
+// after such runs, and the edges of each sequence length.
+TEST(SysUtils, Utf8CheckAtEveryPlace) {
+  const std::string Ascii = "abcdefghijklmnop";
+  struct TCase {
+    std::string Sequence;
+    bool Valid;
+  };
+  const TCase Cases[] = {
+      {"\xc2\x80", true},          {"\xdf\xbf", true},          {"\xc1\xbf", false},
+      {"\xe0\xa0\x80", true},      {"\xe0\x9f\xbf", false},     {"\xed\x9f\xbf", true},
+      {"\xef\xbf\xbf", true},      {"\xf0\x90\x80\x80", true},  {"\xf0\x8f\xbf\xbf", false},
+      {"\xf4\x8f\xbf\xbf", true},  {"\xf5\x80\x80\x80", false}, {"\x80", false},
+      {"\xe4\xb8", false},         {"\xe4\x41\xad", false},     {"\xf0\x9f\x98\x80", true},
+  };
+  for (const TCase& C : Cases)
+    for (size_t Before : {size_t{0}, size_t{3}, size_t{8}, size_t{13}})
+      for (size_t After : {size_t{0}, size_t{9}}) {
+        const std::string Text = Ascii.substr(0, Before) + C.Sequence + Ascii.substr(0, After);
+        EXPECT_EQ(IsValidUtf8(Text), C.Valid) << "sequence at " << Before << ", " << After << " bytes after";
+      }
+  // Cut short at the end of the text.
+  EXPECT_FALSE(IsValidUtf8(Ascii + "\xf0\x9f\x98"));
+  EXPECT_TRUE(IsValidUtf8(""));
+}
+
 TEST(SysUtils, SmallStringHelpers) {
   EXPECT_EQ(StringOfChar('-', 3), "---");
   EXPECT_EQ(StringOfChar('-', -1), "");

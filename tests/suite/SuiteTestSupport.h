@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/data/ADODB.h"
@@ -16,6 +17,9 @@ enum class TEngine { SQLite, PostgreSQL };
 
 inline std::string EngineName(const testing::TestParamInfo<TEngine>& Info) {
   return Info.param == TEngine::SQLite ? "SQLite" : "PostgreSQL";
+}
+inline void PrintTo(TEngine Engine, std::ostream* Out) {
+  *Out << (Engine == TEngine::SQLite ? "SQLite" : "PostgreSQL");
 }
 
 // A connection string for an empty database: "suite.db" in Folder, or the

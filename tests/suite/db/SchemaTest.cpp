@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "suite/db/SuiteDatabase.h"
 #include "suite/db/SuiteSchema.h"
 #include "tests/suite/SuiteTestSupport.h"
 
@@ -21,8 +22,8 @@ TEST_P(SchemaTest, CreatesEveryTableOfAnEmptyDatabaseOnceAndCarriesItsVersion) {
   EXPECT_EQ(Column("SELECT COUNT(*) FROM SCHEMA_VERSION"), "1");
 
   // Every table the suite's parts read and write is there, with its defaults.
-  for (const char* Table : {"ORVCA", "ORVCB", "ORVMB", "ADMMG", "ADMSY", "ADMCN", "ADMMB", "ADMMF", "GENES", "ADMPH", "ORVPU",
-                            "ADMJN", "ADMJQ", "ADMJR", "ADMTC", "ADMTD"})
+  for (const char* Table : {"ORVCA", "ORVCB", "ORVMB", "ADMMG", "ADMSY", "ADMCN", "ADMMB", "ADMMF", "GENES", "ADMPH",
+                            "ORVPU", "ADMJN", "ADMJQ", "ADMJR", "ADMTC", "ADMTD"})
     EXPECT_EQ(Column(std::string("SELECT COUNT(*) FROM ") + Table), "0") << Table;
   Db_->Execute("INSERT INTO ADMJQ (JQ001, JQ002) VALUES ('20261213000001', 'QVXB27')");
   EXPECT_EQ(Column("SELECT JQ012 || JQ008 || JQ018 FROM ADMJQ"), "Q00");
@@ -44,8 +45,8 @@ TEST_P(SchemaTest, CompanyDatabasesHaveTheirOwnTablesAndVersion) {
 
 // A history of two versions, for the upgrade paths.
 TSchemaHistory TwoVersions(const char* Second) {
-  return TSchemaHistory{"", {{1, "CREATE TABLE SCHEMA_VERSION (VERSION INTEGER NOT NULL); CREATE TABLE T1 (A INTEGER)"},
-                             {2, Second}}};
+  return TSchemaHistory{
+      "", {{1, "CREATE TABLE SCHEMA_VERSION (VERSION INTEGER NOT NULL); CREATE TABLE T1 (A INTEGER)"}, {2, Second}}};
 }
 
 TEST_P(SchemaTest, UpgradesAnOlderDatabaseKeepingItsRows) {
@@ -75,6 +76,15 @@ TEST_P(SchemaTest, RefusesADatabaseNewerThanItKnows) {
     EXPECT_NE(std::string(E.Message()).find("version 2"), std::string::npos) << E.Message();
   }
   EXPECT_EQ(SchemaVersion(*Db_, ""), 2);
+}
+
+TEST_P(SchemaTest, ACompanyDatabaseIsRegisteredOnceWhateverTheCase) {
+  CreateOrUpgradeSuiteSchema(*Db_);
+  AddCompanyDatabase(*Db_, "DEMO", "Demo", "DEMO");
+  AddCompanyDatabase(*Db_, "DEMO", "Demo", "DEMO");
+  EXPECT_THROW(AddCompanyDatabase(*Db_, "DEMO", "Demo", "Demo"), ESchemaError);
+  EXPECT_EQ(Column("SELECT CB001 FROM ORVCB"), "DEMO");
+  EXPECT_EQ(Column("SELECT CA001 FROM ORVCA"), "DEMO");
 }
 
 TEST_P(SchemaTest, RefusesDatabaseCodesThatAreNoPlainNames) {

@@ -45,20 +45,23 @@ class LookupWindowTest : public TManagerTest {
 };
 
 TEST_P(LookupWindowTest, TheUserSearchesTheListAndPicksARow) {
+  Db_->Execute(
+      "INSERT INTO DEMO..COPTI (TI001, TI002, TI012, TI013, TI014) VALUES ('2401', '20240005', 'N', 'N', 'U')");
   std::vector<std::string> Seen;
   THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
     auto& List = dynamic_cast<TfrmSuiteLookup&>(Form);
     Seen.push_back(List.grRows->Cells(0, 0) + "|" + IntToStr(List.VisibleRowCount()));
-    THeadlessDriver::TypeText("0002");  // the focus starts in the search box
+    THeadlessDriver::TypeText("0005");  // the focus starts in the search box
     Seen.push_back(List.grRows->Cells(1, 1) + "|" + IntToStr(List.VisibleRowCount()));
     THeadlessDriver::PressKey(VK_RETURN);  // the default button
   });
-  const Variant Picked = VarCall(Window_, "F2GetData",
-                                 {F2Request("COPTI", "02", VarArrayOf({Variant(""), Variant(""), Variant("N"), Variant("U")}))});
-  EXPECT_EQ((std::vector<std::string>{"单别|2", "20240002|1"}), Seen);
+  const Variant Picked =
+      VarCall(Window_, "F2GetData",
+              {F2Request("COPTI", "02", VarArrayOf({Variant(""), Variant(""), Variant("N"), Variant("U")}))});
+  EXPECT_EQ((std::vector<std::string>{"单别|2", "20240005|1"}), Seen);
   ASSERT_TRUE(VarIsArray(Picked));
   EXPECT_EQ(Picked.GetElement(0).GetElement(0).AsString(), "2401");
-  EXPECT_EQ(Picked.GetElement(0).GetElement(1).AsString(), "20240002");
+  EXPECT_EQ(Picked.GetElement(0).GetElement(1).AsString(), "20240005");
 }
 
 TEST_P(LookupWindowTest, ArrowKeysWalkTheRowsAndCancelPicksNothing) {
@@ -84,8 +87,10 @@ TEST_P(LookupWindowTest, ArrowKeysWalkTheRowsAndCancelPicksNothing) {
     Offered = dynamic_cast<TfrmSuiteLookup&>(Form).VisibleRowCount();
     THeadlessDriver::PressKey(VK_ESCAPE);
   });
+  Db_->Execute(
+      "INSERT INTO DEMO..COPTI (TI001, TI002, TI012, TI013, TI014) VALUES ('2402', '20240005', 'N', 'N', 'U')");
   VarCall(Window_, "F2GetData", {F2Request("COPTI", "02", Variant(), std::string("T\x03") + "1\x03" + "2402\x03")});
-  EXPECT_EQ(Offered, 1);
+  EXPECT_EQ(Offered, 1);  // of the three documents that are not void
 }
 
 TEST_P(LookupWindowTest, BadRequestsRaiseBeforeAnyDialog) {
@@ -107,22 +112,51 @@ TEST_P(LookupWindowTest, TheCalendarStartsAtTheGivenDayAndAnswersThePickedOne) {
     Calendar.SelectDay(31);  // March has one
     Calendar.SetModalResult(mrOk);
   });
-  EXPECT_EQ(VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("DEMO")})})
-                .AsString(),
-            "20240331");
+  EXPECT_EQ(
+      VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("DEMO")})}).AsString(),
+      "20240331");
   EXPECT_EQ(Month, "2024/02");
   // Years counted from 1912 for the calendar flag; Cancel answers nothing.
   THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
     Month = dynamic_cast<TfrmSuiteCalendar&>(Form).lblMonth->Caption();
     THeadlessDriver::PressKey(VK_ESCAPE);
   });
-  EXPECT_EQ(VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(true), Variant("20240229"), Variant("")})})
-                .AsString(),
-            "");
+  EXPECT_EQ(
+      VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(true), Variant("20240229"), Variant("")})}).AsString(), "");
   EXPECT_EQ(Month, "113/02");
+  // Arrow keys move the chosen day within the month; the blank cells after
+  // its end cannot be reached.
+  THeadlessDriver::SetModalHandler([&](TCustomForm&) {
+    for (Word Key : {VK_RIGHT, VK_LEFT, VK_UP}) THeadlessDriver::PressKey(Key);
+    THeadlessDriver::PressKey(VK_RETURN);
+  });
+  EXPECT_EQ(
+      VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("")})}).AsString(),
+      "20240221");
+  THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
+    Month = dynamic_cast<TfrmSuiteCalendar&>(Form).lblMonth->Caption();
+    THeadlessDriver::PressKey(VK_ESCAPE);
+  });
   // An unreadable start shows today's month.
   VarCall(Window_, "ShowInputDay", {VarArrayOf({Variant(false), Variant("2024/02/30"), Variant("")})});
   EXPECT_EQ(Month, FormatDateTime("yyyy/mm", Date()));
+}
+
+TEST_P(LookupWindowTest, TheDialogsSpeakTheUsersLanguage) {
+  std::vector<std::string> Seen;
+  THeadlessDriver::SetModalHandler([&](TCustomForm& Form) {
+    if (auto* List = dynamic_cast<TfrmSuiteLookup*>(&Form))
+      Seen.push_back(List->btnOk->Caption() + "|" + List->grRows->Cells(0, 0));
+    if (auto* Calendar = dynamic_cast<TfrmSuiteCalendar*>(&Form))
+      Seen.push_back(Calendar->btnOk->Caption() + "|" + Calendar->grDays->Cells(0, 0));
+    THeadlessDriver::PressKey(VK_ESCAPE);
+  });
+  for (const char* User : {"EN", "TW"}) {
+    const Variant Window = VarCall(Manager(User), "Com_F2Window");
+    VarCall(Window, "F2GetData", {F2Request("ORVMA", "04", Variant(""))});
+    VarCall(Window, "ShowInputDay", {VarArrayOf({Variant(false), Variant("20240229"), Variant("")})});
+  }
+  EXPECT_EQ(Seen, (std::vector<std::string>{"OK|User", "OK|Su", "確定|使用者編號", "確定|日"}));
 }
 
 TEST_P(LookupWindowTest, ThePhrasePickerOffersTheUsersPhrasesFirst) {
@@ -134,7 +168,6 @@ TEST_P(LookupWindowTest, ThePhrasePickerOffersTheUsersPhrasesFirst) {
   EXPECT_EQ(VarCall(Window_, "GetPhrase", {"DS", "DEMO", Variant(0)}).AsString(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, LookupWindowTest, testing::Values(TEngine::SQLite, TEngine::PostgreSQL),
-                         EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, LookupWindowTest, testing::Values(TEngine::SQLite, TEngine::PostgreSQL), EngineName);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "platform/core/Automation.h"
 #include "platform/core/Exceptions.h"
@@ -42,7 +44,7 @@ TEST_P(ManagerTest, MessagesComeInTheUsersLanguage) {
       {"TW", "", "E", Variant("100431"), "銷退單不存在!"},
       {"EN", "", "E", Variant("100431"), "No such sales return!"},
       {"DS", "437", "E", Variant("100431"), "No such sales return!"},  // the host's choice wins
-      {"EN", "", "I", Variant("-000004"), "作业编号: %s"},              // no English text: the Chinese one
+      {"EN", "", "I", Variant("-000004"), "作业编号: %s"},             // no English text: the Chinese one
       {"DS", "", "i", Variant(4), "作业编号: %s"},
       {"DS", "", "E", Variant("999999"), "Message E 999999 is not defined"},
   };
@@ -51,9 +53,11 @@ TEST_P(ManagerTest, MessagesComeInTheUsersLanguage) {
               Case.Text)
         << Case.User << " " << Case.Kind;
   const Variant M = Manager();
-  for (const auto& [Kind, Number] : std::vector<std::pair<Variant, Variant>>{
-           {Variant("EE"), Variant("1")}, {Variant("E"), Variant("1234567")}, {Variant("E"), Variant("1' OR '1")},
-           {Variant(1), Variant("1")}, {Variant("E"), Variant()}})
+  for (const auto& [Kind, Number] : std::vector<std::pair<Variant, Variant>>{{Variant("EE"), Variant("1")},
+                                                                             {Variant("E"), Variant("1234567")},
+                                                                             {Variant("E"), Variant("1' OR '1")},
+                                                                             {Variant(1), Variant("1")},
+                                                                             {Variant("E"), Variant()}})
     EXPECT_THROW(VarCall(M, "GetMessage", {Kind, Number}), Exception) << VarToStr(Kind) << " " << VarToStr(Number);
   EXPECT_THROW(VarCall(M, "GetMessage", {"E"}), Exception);
   EXPECT_EQ(VarCall(M, "ProductID").AsInteger(), 9);
@@ -62,6 +66,11 @@ TEST_P(ManagerTest, MessagesComeInTheUsersLanguage) {
 TEST_P(ManagerTest, OpeningFailsClearlyForAMissingDatabaseOrAnUnknownUser) {
   EXPECT_THROW(Manager("NOBODY"), Exception);
   EXPECT_THROW(Manager("OLD"), Exception);  // no longer active
+  // A database a newer program made is left alone.
+  Db_->Execute("UPDATE SCHEMA_VERSION SET VERSION = 99");
+  EXPECT_THROW(Manager(), ESchemaError);
+  EXPECT_EQ(Column("SELECT VERSION FROM SCHEMA_VERSION"), "99");
+  Db_->Execute("UPDATE SCHEMA_VERSION SET VERSION = 1");
   if (GetParam() == TEngine::SQLite) {
     TManagerOptions Options;
     Options.ConnectionString = "Provider=SQLite;Data Source=" + Folder_ / "missing.db";
@@ -95,26 +104,44 @@ TEST_P(ManagerTest, CountersGiveConnectionStringsSettingsAndNumbers) {
   Db_->Execute("INSERT INTO ADMCN (CN001, CN002, CN003, CN004) VALUES ('RESULTCONNECTSTRING', 'DEMO', 'T', 'X=1')");
   EXPECT_EQ(Counter(M, "RESULTCONNECTSTRING", VarArrayOf({Variant("")})).AsString(), "X=1");
 
-  const Variant Portal = Counter(
-      M, "SIMPLESQL", VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='StartupPortal' "), Variant("MA003")}));
+  const Variant Portal =
+      Counter(M, "SIMPLESQL",
+              VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='StartupPortal' "), Variant("MA003")}));
   EXPECT_EQ(Portal.GetElement(0).GetElement(0).AsString(), "Y");
   EXPECT_TRUE(VarIsEmpty(Counter(
       M, "SIMPLESQL", VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='Nothing'"), Variant("MA003")}))));
   // A quote inside the compared text is data, not SQL.
-  EXPECT_TRUE(VarIsEmpty(Counter(
-      M, "SIMPLESQL", VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='x'' OR ''1''=''1'"), Variant("")}))));
+  EXPECT_TRUE(VarIsEmpty(
+      Counter(M, "SIMPLESQL",
+              VarArrayOf({Variant("SELECT MA003 FROM ORVINTMA WHERE MA001='x'' OR ''1''=''1'"), Variant("")}))));
 
   EXPECT_EQ(Counter(M, "DOCNO", VarArrayOf({Variant("")})).AsString(), "000042");
   EXPECT_EQ(Counter(M, "docno", VarArrayOf({Variant("")})).AsString(), "000043");
 
-  for (const char* Refused : {"SELECT MA003 FROM ORVINTMA; DROP TABLE ORVMA", "DELETE FROM ORVINTMA",
-                              "SELECT MA006 FROM ORVMA", "SELECT MG004 FROM ADMMG", "SELECT * FROM ORVINTMA",
-                              "SELECT MA003 FROM ORVINTMA WHERE MA001 = MA002",
-                              "SELECT MA003 FROM ORVINTMA WHERE MA001 = 'x' OR 1 = 1"})
+  for (const char* Refused :
+       {"SELECT MA003 FROM ORVINTMA; DROP TABLE ORVMA", "DELETE FROM ORVINTMA", "SELECT MA006 FROM ORVMA",
+        "SELECT MG004 FROM ADMMG", "SELECT * FROM ORVINTMA", "SELECT MA003 FROM ORVINTMA WHERE MA001 = MA002",
+        "SELECT MA003 FROM ORVINTMA WHERE MA001 = 'x' OR 1 = 1"})
     EXPECT_THROW(Counter(M, "SIMPLESQL", VarArrayOf({Variant(Refused), Variant("")})), Exception) << Refused;
   EXPECT_EQ(Column("SELECT COUNT(*) FROM ORVMA"), "4");
   EXPECT_THROW(Counter(M, "NOSUCHCOUNTER", Variant()), Exception);
   EXPECT_THROW(VarCall(VarCall(M, "Com_Counter"), "GetCounter", {"DOCNO", Variant(""), Variant("DEMO")}), Exception);
+}
+
+TEST_P(ManagerTest, TwoManagersOnOneDatabaseNeverTakeTheSameNumber) {
+  const int PerManager = 25;
+  std::vector<std::string> Taken[2];
+  auto Take = [&](int Index) {
+    const Variant M = Manager();
+    for (int I = 0; I < PerManager; ++I) Taken[Index].push_back(Counter(M, "DOCNO", Variant()).AsString());
+  };
+  std::thread Other(Take, 1);
+  Take(0);
+  Other.join();
+  std::set<std::string> All(Taken[0].begin(), Taken[0].end());
+  All.insert(Taken[1].begin(), Taken[1].end());
+  EXPECT_EQ(All.size(), 2u * PerManager);
+  EXPECT_EQ(*All.rbegin(), "000091");  // 41 + 50
 }
 
 TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
@@ -134,8 +161,8 @@ TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
   };
   const TCase Cases[] = {
       {{"2401", "20240001   ", "N", "N", "U"}, true},  // padded as the form sends them
-      {{"2401", "20240002", "N", "N", "U"}, false},     // already transferred
-      {{"2402", "20240001", "N", "N", "U"}, false},     // void
+      {{"2401", "20240002", "N", "N", "U"}, false},    // already transferred
+      {{"2402", "20240001", "N", "N", "U"}, false},    // void
       {{"2401", "20240009", "N", "N", "U"}, false},
       {{"2401", "20240001' OR '1'='1", "N", "N", "U"}, false},
       {{"2401'; DELETE FROM DEMO..COPTI; --", "x", "N", "N", "U"}, false},
@@ -143,11 +170,17 @@ TEST_P(ManagerTest, TheValidatorFindsRegisteredProgramsAndDocuments) {
   for (const TCase& Case : Cases)
     EXPECT_EQ(Check(V, "COPTI", "04", VarArrayOf(Case.Keys), Record), Case.Found) << VarToStr(Case.Keys[1]);
   EXPECT_EQ(Column("SELECT COUNT(*) FROM DEMO..COPTI"), "3");
+  // The host may pass the database code in any case.
+  EXPECT_TRUE(Check(V, "COPTI", "01", VarArrayOf({Variant("2401"), Variant("20240001")}), Record, false, "demo"));
 
-  ASSERT_TRUE(Check(V, "COPTI", "02", VarArrayOf({Variant("24"), Variant(""), Variant("N"), Variant("U")}), Record,
-                    true));
-  ASSERT_EQ(VarArrayHighBound(Record, 1), 1);  // the two documents that are not void
-  EXPECT_EQ(Record.GetElement(1).GetElement(1).AsString(), "20240002");
+  // The documents to pick from: not void, not transferred yet.
+  Db_->Execute(
+      "INSERT INTO DEMO..COPTI (TI001, TI002, TI012, TI013, TI014) VALUES ('2402', '20240005', 'N', 'N', 'U')");
+  ASSERT_TRUE(
+      Check(V, "COPTI", "02", VarArrayOf({Variant("24"), Variant(""), Variant("N"), Variant("U")}), Record, true));
+  ASSERT_EQ(VarArrayHighBound(Record, 1), 1);
+  EXPECT_EQ(Record.GetElement(0).GetElement(1).AsString(), "20240001");
+  EXPECT_EQ(Record.GetElement(1).GetElement(1).AsString(), "20240005");
 }
 
 TEST_P(ManagerTest, TheRightsTextLimitsDocumentLookupsToItsTypes) {
@@ -206,6 +239,8 @@ TEST_P(ManagerTest, HelpPagesOpenOnTheDesktopAndLibraryVersionsComeFromTheServer
   const std::string Answer = VarCall(M, "GetFileList", {VarArrayOf({Variant("qvxb27s.so")})}).AsString();
   EXPECT_EQ(Answer.rfind("<Modify>", 0), 0u) << Answer;
   EXPECT_NE(Answer.find("<Path>" + Folder_ / "S_PKG/QVXB27S.so</Path>"), std::string::npos) << Answer;
+  // The classic name of a library is this platform's.
+  EXPECT_EQ(VarCall(M, "GetFileList", {VarArrayOf({Variant("qvxb27s.dll")})}).AsString(), Answer);
   EXPECT_EQ(VarCall(M, "GetFileList", {VarArrayOf({Variant("nosuch.so")})}).AsString(), "");
   EXPECT_THROW(VarCall(M, "GetFileList", {VarArrayOf({Variant("../suite.db")})}), Exception);
   EXPECT_THROW(VarCall(M, "GetFileList", {Variant("qvxb27s.so")}), Exception);

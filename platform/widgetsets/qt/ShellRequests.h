@@ -1,0 +1,6 @@
+#pragma once
+
+struct TShellRequest;
+
+// Hands a shell request to the desktop; false when it has no answer.
+bool RunShellRequest(const TShellRequest& Request);
