@@ -12,6 +12,7 @@
 #include "platform/os/IniFiles.h"
 #include "suite/db/SuiteDatabase.h"
 #include "suite/demo/DemoData.h"
+#include "suite/demo/TransferDemoData.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +159,7 @@ TDemoReport MakeDemoInstallation(const TDemoOptions& Options) {
   auto Db = OpenSuiteDatabase(Report.ConnectionString, TOpenMode::Create);
   AddCompanyDatabase(*Db, DemoCompany, "演示贸易公司", DemoDatabase);
   FillDemoData(*Db);
+  FillTransferDemoData(*Db, DemoCompany, DemoDatabase);
   Db->SetConnected(false);
 
   if (!Options.LibraryFolder.empty()) {

@@ -40,7 +40,7 @@ TEST_P(SchemaTest, CompanyDatabasesHaveTheirOwnTablesAndVersion) {
   EXPECT_EQ(Column("SELECT COUNT(*) FROM OTHER..COPTI"), "0");
   for (const char* Table : {"ORVINTMA", "TMCMC", "TMCMD"})
     EXPECT_EQ(Column(std::string("SELECT COUNT(*) FROM DEMO..") + Table), "0") << Table;
-  EXPECT_EQ(CreateOrUpgradeCompanySchema(*Db_, "DEMO"), 1);
+  EXPECT_EQ(CreateOrUpgradeCompanySchema(*Db_, "DEMO"), CompanySchemaHistory("DEMO").LatestVersion());
 }
 
 // A history of two versions, for the upgrade paths.

@@ -56,7 +56,7 @@ TEST_P(DemoTest, IsMadeFromNothingAndAgainWithoutHarm) {
   const TDemoReport First = MakeDemoInstallation(Options_);
   const std::string Made = Counts(First.ConnectionString);
   EXPECT_NE(Made.find("ADMMG=" + std::to_string(3 * SuiteMessages().size()) + ";"), std::string::npos) << Made;
-  EXPECT_NE(Made.find("DEMO..COPTI=5;"), std::string::npos) << Made;
+  EXPECT_NE(Made.find("DEMO..COPTI=10;"), std::string::npos) << Made;
   const std::string Key = TIniFile(Options_.Folder + "/TandrelS.ini").ReadString("Application Server", "ServerKey", "");
   EXPECT_EQ(Key.size(), 64u);
   {
@@ -74,7 +74,7 @@ TEST_P(DemoTest, IsMadeFromNothingAndAgainWithoutHarm) {
   TDbResult Name;
   Db.Run("SELECT MA002 FROM ORVMA WHERE MA001 = 'DS'", nullptr, Name);
   EXPECT_EQ(VarToStr(Name.Rows.at(0).at(0)), "Renamed");
-  EXPECT_EQ(Counts(Second.ConnectionString), StringReplaceAll(Made, "DEMO..COPTI=5;", "DEMO..COPTI=6;"));
+  EXPECT_EQ(Counts(Second.ConnectionString), StringReplaceAll(Made, "DEMO..COPTI=10;", "DEMO..COPTI=11;"));
 }
 
 TEST_P(DemoTest, TheInstallationsReadersFindItAndTheManagerIsCreatedByClassName) {
@@ -148,7 +148,7 @@ TEST(DemoFolderTest, AFolderNameWithSeparatorsStillNamesItsDatabase) {
   Db.SetConnectionString(Report.ConnectionString);
   TDbResult Result;
   Db.Run("SELECT COUNT(*) FROM DEMO..COPTI", nullptr, Result);
-  EXPECT_EQ(VarToStr(Result.Rows.at(0).at(0)), "5");
+  EXPECT_EQ(VarToStr(Result.Rows.at(0).at(0)), "10");
 }
 
 TEST(DemoFolderTest, NeedsAFolderItCanWrite) {
