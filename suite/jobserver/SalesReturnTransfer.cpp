@@ -26,7 +26,7 @@ struct TFlowStep {
 };
 
 struct TLine {
-  std::string Line, Item, Name, Specification, Unit, Warehouse;
+  std::string Line, Item, Name, Standard, Unit, Warehouse;
   std::string OrderType, OrderNumber, OrderLine;
   double Quantity = 0;
   double Price = 0;
@@ -288,7 +288,7 @@ class TTransferWriter {
   void WriteLine(const std::string& Table, const std::string& DatabaseCode, const std::string& Type,
                  const std::string& Number, const TLine& Line, double Amount) {
     TSqlParams Values = {{"T", Type},          {"N", Number},       {"L", Line.Line},    {"ITEM", Line.Item},
-                         {"NAME", Line.Name},  {"SPEC", Line.Specification},     {"Q", Line.Quantity},
+                         {"NAME", Line.Name},  {"SPEC", Line.Standard},     {"Q", Line.Quantity},
                          {"UNIT", Line.Unit},  {"P", Line.Price},   {"A", Amount},       {"WH", Line.Warehouse}};
     if (Table == "PURTI") {
       RunSql(Db_,
