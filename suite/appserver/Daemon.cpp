@@ -8,7 +8,7 @@
 
 #include "platform/net/SocketDispatcher.h"
 #include "suite/appserver/AppServer.h"
-#include "suite/appserver/AppServerLog.h"
+#include "suite/common/DailyLog.h"
 #include "suite/appserver/AppStore.h"
 #include "suite/fileservice/FileService.h"
 
@@ -41,7 +41,7 @@ sigset_t StopSignals() {
 }
 
 int Serve(const TAppServerConfig& Config) {
-  TAppServerLog Log(Config.LogFolder);
+  TDailyLog Log(Config.LogFolder, "AppServer");
   if (Config.ServerKey.empty()) {
     const std::string Text = "No server key: set ServerKey in the [Application Server] section of TandrelS.ini";
     std::cerr << "tandrel-appserver: " << Text << "\n";

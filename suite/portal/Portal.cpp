@@ -4,7 +4,7 @@
 #include <csignal>
 #include <iostream>
 
-#include "suite/portal/PortalLog.h"
+#include "suite/common/DailyLog.h"
 #include "suite/portal/PortalService.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   sigaddset(&Signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &Signals, nullptr);
 
-  TPortalLog Log(LogFolder);
+  TDailyLog Log(LogFolder, "Portal");
   Config.OnLog = [&](const std::string& Line) {
     if (LogFolder.empty())
       std::cerr << "tandrel-portal: " << Line << std::endl;
