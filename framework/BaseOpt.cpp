@@ -320,6 +320,18 @@ void TfrmBaseOpt::RebuildRequiredFields(std::initializer_list<std::string> Parts
   RebuildingRequired = false;
 }
 
+namespace {
+
+// Whether a required-field list has an entry for Name.
+bool Carries(const std::string& List, const std::string& Name) {
+  std::string Rest = List;
+  while (!Rest.empty())
+    if (Trim(GetSepField(CutSepField(Rest, ","), ";", 1)) == Name) return true;
+  return false;
+}
+
+}  // namespace
+
 void TfrmBaseOpt::SetRequiredFields(const std::string& List) {
   std::string Extra;
   std::string Rest = RequiredFields;
@@ -327,8 +339,9 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& List) {
     const std::string Entry = CutSepField(Rest, ",");
     const std::string Name = Trim(GetSepField(Entry, ";", 1));
     const std::string Flag = Trim(GetSepField(Entry, ";", 2));
-    // Carried already (every carried entry begins with ",").
-    if (const size_t At = Extra.find(Name); At != std::string::npos && At > 0 && Extra[At - 1] == ',') continue;
+    // Carried already. The whole name is compared: a name that only begins
+    // another carried one (edNo beside edNo2) is a field of its own.
+    if (Carries(Extra, Name)) continue;
     auto* Control = dynamic_cast<TWinControl*>(FindComponent(Name));
     if (Name.empty() || Control == nullptr) continue;
     TWinControl* Page = Control;

@@ -191,7 +191,7 @@ TEST_F(RunOptionsTest, InitializingAsksTheServerForItsTypeAndTheUsersRights) {
   EXPECT_EQ(F->NotifyRecipients, "");
   // Page by page in tab order, nested controls included; no memo, nothing
   // of the run options.
-  EXPECT_EQ(F->SavedFieldList, "meDate.text;cboKind.itemindex;spCust.style;chkAll.checked;edNote.text;edInner.text;");
+  EXPECT_EQ(F->SavedFieldList, "meDate.text;cboKind.itemindex;spCust.style;chkAll.checked;edNote.text;edInner.text;edNote2.text;");
   EXPECT_TRUE(F->pnlCondition->Visible());
 }
 
@@ -223,6 +223,10 @@ TEST_F(RunOptionsTest, TheRequiredFieldsFollowTheRunMode) {
       // A job form replacing its own list keeps the run option's entry.
       {"job's own list", [F] { F->SetRequiredFields("edNote;N"); }, "edNote;N,edDate", true},
       {"queued", [F] { THeadlessDriver::Click(F->rdoQueue); }, ",edNote;N", false},
+      // A name that begins another one is a field of its own.
+      {"names sharing a beginning", [F] { F->SetRequiredFields("edNote2,edNote"); }, "edNote2,edNote", false},
+      {"timed with them", [F] { THeadlessDriver::Click(F->rdoExceptTime); }, "edDate,edNote2,edNote", true},
+      {"queued with them", [F] { THeadlessDriver::Click(F->rdoQueue); }, ",edNote2,edNote", false},
   };
   for (const Step& S : Steps) {
     SCOPED_TRACE(S.What);
