@@ -67,6 +67,7 @@ TANDREL_PUBLISH(TfrmBaseOpt) {
   Info.Method<&TfrmBaseOpt::rdoExceptTimeClick>("rdoExceptTimeClick");
   Info.Method<&TfrmBaseOpt::edDateEnter>("edDateEnter");
   Info.Method<&TfrmBaseOpt::edDateExit>("edDateExit");
+  Info.Method<&TfrmBaseOpt::edTimeExit>("edTimeExit");
   Info.Method<&TfrmBaseOpt::btnSpdClick>("btnSpdClick");
   Info.Method<&TfrmBaseOpt::miOKExitClick>("miOKExitClick");
   Info.Method<&TfrmBaseOpt::miOKNoExitClick>("miOKNoExitClick");
@@ -356,6 +357,31 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& List) {
   TfrmBaseGene::SetRequiredFields(List + Extra);
 }
 
+namespace {
+
+// A spin edit's text as a time part: digits only, within 0..Max.
+int TimePart(const TOvSpinEdit* Edit, int Max) {
+  const std::string Text = Trim(Edit->Text());
+  int Value = -1;
+  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos || !TryStrToInt(Text, Value) ||
+      Value > Max)
+    throw EConvertError("'" + Text + "' is not a valid time");
+  return Value;
+}
+
+}  // namespace
+
+void TfrmBaseOpt::edTimeExit(TObject* Sender) {
+  auto* Edit = dynamic_cast<TOvSpinEdit*>(Sender);
+  if (Edit == nullptr) return;
+  std::erase(TimePartsRefused_, Edit);
+  try {
+    TimePart(Edit, Edit->MaxValue());
+  } catch (const EConvertError&) {
+    TimePartsRefused_.push_back(Edit);
+  }
+}
+
 void TfrmBaseOpt::edDateEnter(TObject* /*Sender*/) {}
 
 void TfrmBaseOpt::edDateExit(TObject* /*Sender*/) {}
@@ -401,19 +427,6 @@ bool TfrmBaseOpt::FillEnvironment(Variant& Env, int Count) {
   return true;
 }
 
-namespace {
-
-// A spin edit's text as a time part: digits only, within 0..Max.
-int TimePart(const TOvSpinEdit* Edit, int Max) {
-  const std::string Text = Trim(Edit->Text());
-  int Value = -1;
-  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos || !TryStrToInt(Text, Value) ||
-      Value > Max)
-    throw EConvertError("'" + Text + "' is not a valid time");
-  return Value;
-}
-
-}  // namespace
 
 void TfrmBaseOpt::FillRunMoment(Variant& Env) {
   std::string Day;
@@ -435,7 +448,11 @@ void TfrmBaseOpt::FillRunMoment(Variant& Env) {
   // A schedule that gives no first run date cannot be placed.
   if (PeriodDown() && FirstRunDate.empty()) throw EConvertError("the schedule has no first run date");
   // The parts are checked first: a time the user cannot have meant (25
-  // o'clock, 60 minutes) must not roll over into another moment.
+  // o'clock, 60 minutes) must not roll over into another moment, nor be
+  // sent as the edit's nearest value without the user seeing it first.
+  const bool TypedOutOfRange = !TimePartsRefused_.empty();
+  TimePartsRefused_.clear();
+  if (TypedOutOfRange && !PeriodDown()) throw EConvertError("a time part was typed out of its range");
   const int Hour = TimePart(edHour, 23);
   const int Minute = TimePart(edMin, 59);
   const int Second = TimePart(edSec, 59);

@@ -418,6 +418,41 @@ TEST_F(RunOptionsTest, ATimedRunThatCannotBeReadIsRefused) {
   EXPECT_EQ(F->ResultCode, 1);
 }
 
+TEST_F(RunOptionsTest, ATimeTypedOutOfRangeRefusesTheSubmissionOnce) {
+  struct Case {
+    TOvSpinEdit* TfrmQvxOpt::*Edit;
+    const char* Typed;
+    const char* Shown;  // after leaving the edit
+    TDateTime RunAt;
+  };
+  const TDateTime Day = EncodeDate(2099, 12, 9);
+  const std::vector<Case> Cases = {
+      {&TfrmQvxOpt::edHour, "99", "23", Day + EncodeTime(23, 5, 0, 0)},
+      {&TfrmQvxOpt::edMin, "75", "59", Day + EncodeTime(8, 59, 0, 0)},
+      {&TfrmQvxOpt::edSec, "60", "59", Day + EncodeTime(8, 5, 59, 0)},
+  };
+  Server->RequestAnswer = "J9";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    TfrmQvxOpt* F = OpenForm();
+    FillJob(F);
+    ChooseTimed(F, "2099/12/09");
+    TOvSpinEdit* Edit = F->*C.Edit;
+    Edit->SetFocus();
+    Edit->SetText("");
+    THeadlessDriver::TypeText(C.Typed);
+    THeadlessDriver::Click(F->btnOk);
+    EXPECT_EQ(Edit->Text(), C.Shown);
+    EXPECT_TRUE(Server->Requests.empty());
+    EXPECT_EQ(DialogTexts(), std::vector<std::string>{"Bad date! Check the run date and time."});
+    // The user sees the value the edit took and submits it.
+    THeadlessDriver::Click(F->btnOk);
+    ASSERT_EQ(Server->Requests.size(), 1u);
+    EXPECT_NEAR(SentEnvironment(11).AsDateTime(), C.RunAt, 1e-8);
+    Server->Requests.clear();
+  }
+}
+
 TEST_F(RunOptionsTest, AFailedSubmissionShowsTheServersReasonAndKeepsTheFormOpen) {
   struct Case {
     const char* What;
