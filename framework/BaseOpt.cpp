@@ -403,25 +403,24 @@ void TfrmBaseOpt::F2Pressed(Word Key, TControl* Control) {
 
 bool TfrmBaseOpt::FillEnvironment(Variant& Env, int Count) {
   if (!TfrmBaseGene::FillEnvironment(Env, Count)) return false;
+  // A derived form's shorter environment has no run options to carry.
+  if (Count < 12 || VarArrayHighBound(Env, 1) < 12) return true;
   FormatSettings().ShortDateFormat = "YYYY/MM/DD";
   if (PeriodDown()) Env.SetElement(9, Variant(LowerCase(JobKind)));
   Env.SetElement(11, VarFromDateTime(Now()));
-  switch (RunMode()) {
-    case rmQueue: Env.SetElement(10, Variant(static_cast<int>(rmQueue))); break;
-    case rmRealTime: Env.SetElement(10, Variant(static_cast<int>(rmRealTime))); break;
-    case rmTimed:
-      Env.SetElement(10, Variant(static_cast<int>(rmTimed)));
-      try {
-        FillRunMoment(Env);
-      } catch (const std::exception&) {
-        Env.SetElement(10, Variant(static_cast<int>(rmQueue)));
-        std::string DateText, TimeText;
-        GetMessageText("I", "000009", DateText);
-        GetMessageText("I", "000010", TimeText);
-        ShowMessageCodes("E;000005;" + DateText + ";" + TimeText);
-        return false;
-      }
-      break;
+  const TRunMode Mode = RunMode();
+  Env.SetElement(10, Variant(static_cast<int>(Mode)));
+  if (Mode == rmTimed) {
+    try {
+      FillRunMoment(Env);
+    } catch (const std::exception&) {
+      Env.SetElement(10, Variant(static_cast<int>(rmQueue)));
+      std::string DateText, TimeText;
+      GetMessageText("I", "000009", DateText);
+      GetMessageText("I", "000010", TimeText);
+      ShowMessageCodes("E;000005;" + DateText + ";" + TimeText);
+      return false;
+    }
   }
   Env.SetElement(12, Variant(chkNotify->Checked() ? NotifyRecipients : std::string()));
   return true;
