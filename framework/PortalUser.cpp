@@ -18,10 +18,13 @@ TfrmPortalUser::TfrmPortalUser(TComponent* AOwner) : TfrmOVDialog(AOwner) {}
 TfrmPortalUser::~TfrmPortalUser() = default;
 
 void TfrmPortalUser::FormCreate(TObject* Sender) {
-  // The headers are there before the dialog converts its texts.
-  grUser->SetCells(0, 0, "用户编号");
-  grUser->SetCells(1, 0, "用户名称");
   TfrmOVDialog::FormCreate(Sender);
+  const char* const Headers[] = {"用户编号", "用户名称"};
+  for (int Col = 0; Col < 2; ++Col) {
+    std::string Header;
+    GetPhrase("TfrmPortalUser", "Cells" + std::to_string(Col) + "0", Header, true, Headers[Col]);
+    grUser->SetCells(Col, 0, Header);
+  }
 }
 
 void TfrmPortalUser::SetUsers(const std::vector<TPortalUser>& Users) {
