@@ -152,12 +152,14 @@ bool TfrmNotify::BuildRecipients(std::string& Xml) {
       return Refuse(colType, Row, "MsgType", "类型只能是 1 (系统用户) 或 5 (Portal 用户): ", grReceive->Cells(colType, Row));
     if (!Mail.empty() && !IsMailAddress(Mail))
       return Refuse(colMail, Row, "MsgMail", "邮箱地址不正确: ", Mail);
+    // The flags are read by their place: an empty one is "N", so that a
+    // later flag keeps its meaning.
     std::string Msg;
     for (int Col = colMessage; Col <= colEmail; ++Col) {
       const std::string Flag = UpperCase(Trim(grReceive->Cells(Col, Row)));
       if (!Flag.empty() && Flag != "Y" && Flag != "N")
         return Refuse(Col, Row, "MsgFlag", "通知方式只能是 Y 或 N: ", grReceive->Cells(Col, Row));
-      Msg += Flag;
+      Msg += Flag.empty() ? "N" : Flag;
     }
     // Portal users are the portal's to know; the suite's users are checked
     // with the suite.

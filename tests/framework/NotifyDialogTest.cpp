@@ -45,20 +45,20 @@ TEST_F(NotifyDialog, TypedRowsBecomeTheRecipientsElementByElement) {
        {{"U01", "张三", "13900000001", "zs@demo.example", "1.系统用户", "Y", "N", "Y"}},
        std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"张三\" Mob=\"13900000001\" Mail=\"zs@demo.example\" Type=\"1\" "
                          "Msg=\"YNY\"/></Root>"},
-      {"no mobile, no type, flags Y, empty, Y",
+      {"no mobile, no type; flags Y, empty, Y keep their places",
        {{"U01", "", "", "zs@demo.example", "", "Y", "", "Y"}},
-       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"\" Mail=\"zs@demo.example\" Msg=\"YY\"/></Root>"},
+       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"\" Mail=\"zs@demo.example\" Msg=\"YNY\"/></Root>"},
       {"rows 1 and 3 filled, row 2 empty",
        {{"U01", "", "", "", "", "Y"}, {}, {"U03", "王五", "", "", "", "N", "Y", "N"}},
-       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"\" Msg=\"Y\"/><R3 ID=\"U03\" Name=\"王五\" Msg=\"NYN\"/></Root>"},
+       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"\" Msg=\"YNN\"/><R3 ID=\"U03\" Name=\"王五\" Msg=\"NYN\"/></Root>"},
       {"a row with a name but no user code is no recipient",
        {{"", "无名"}, {"U02", "", "", "", "", "y", "n", "y"}},
        std::string(Gb) + "<Root><R2 ID=\"U02\" Name=\"\" Msg=\"YNY\"/></Root>"},
       {"blanks around the texts are dropped",
        {{" U01 ", " 张三 "}},
-       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"张三\" Msg=\"\"/></Root>"},
+       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"张三\" Msg=\"NNN\"/></Root>"},
       {"XML characters in a name", {{"U01", "A&B <\"C\">"}},
-       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"A&amp;B &lt;&quot;C&quot;&gt;\" Msg=\"\"/></Root>"},
+       std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"A&amp;B &lt;&quot;C&quot;&gt;\" Msg=\"NNN\"/></Root>"},
       {"all rows empty", {{}, {}}, "N"},
   };
   for (const TCase& C : Cases) {
@@ -155,7 +155,7 @@ TEST_F(NotifyDialog, GridKeysAddAndRemoveRows) {
     EXPECT_EQ(D.grReceive->RowCount(), 3);
     ClickOk(D);
   });
-  EXPECT_EQ(Pick(""), std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"\" Msg=\"\"/><R2 ID=\"U03\" Name=\"\" Msg=\"\"/></Root>");
+  EXPECT_EQ(Pick(""), std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"\" Msg=\"NNN\"/><R2 ID=\"U03\" Name=\"\" Msg=\"NNN\"/></Root>");
 
   NotifySteps.push_back([](TfrmNotify& D) {
     TypeRow(D, 1, {"U01", "张三"});
@@ -205,8 +205,8 @@ TEST_F(NotifyDialog, F2OnTheUserCellPicksASuiteUser) {
   });
   EXPECT_EQ(Pick(""), std::string(Gb) +
                           "<Root><R1 ID=\"U07\" Name=\"赵六\" Mob=\"13700000007\" Mail=\"zl@demo.example\" Type=\"1\" "
-                          "Msg=\"Y\"/><R2 ID=\"U07\" Name=\"赵六\" Mob=\"13700000007\" Mail=\"zl@demo.example\" "
-                          "Type=\"1\" Msg=\"Y\"/></Root>");
+                          "Msg=\"YNN\"/><R2 ID=\"U07\" Name=\"赵六\" Mob=\"13700000007\" Mail=\"zl@demo.example\" "
+                          "Type=\"1\" Msg=\"YNN\"/></Root>");
 }
 
 TEST_F(NotifyDialog, ALookupThatGivesNothingLeavesTheRow) {
@@ -298,7 +298,7 @@ TEST_F(NotifyDialog, UserCodesAreCheckedWithTheSuiteButNotPortalUsers) {
   // A portal user is the portal's to know.
   TypeRowsThenOk({{"P900", "", "", "", "5.Portal用户", "Y"}});
   EXPECT_EQ(Pick("", "Y", "http://127.0.0.1:1/portal"),
-            std::string(Gb) + "<Root><R1 ID=\"P900\" Name=\"\" Type=\"5\" Msg=\"Y\"/></Root>");
+            std::string(Gb) + "<Root><R1 ID=\"P900\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>");
   EXPECT_TRUE(DialogTexts().empty());
   EXPECT_EQ(State->ValidatorCalls, std::vector<std::string>{});
   // The user's own default list goes through in either mode.

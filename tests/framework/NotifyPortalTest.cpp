@@ -124,7 +124,7 @@ TEST_F(NotifyPortal, F2PicksAPortalUserFromTheRealPortal) {
   // system message; what else was typed stays.
   EXPECT_EQ(Outcome.Row, (std::vector<std::string>{"P002", "王小明", "", "u2@demo.example", "5.Portal用户", "Y", "Y", ""}));
   EXPECT_EQ(Outcome.Sent, std::string(Gb) + "<Root><R1 ID=\"P002\" Name=\"王小明\" Mail=\"u2@demo.example\" Type=\"5\" "
-                                            "Msg=\"YY\"/></Root>");
+                                            "Msg=\"YYN\"/></Root>");
   EXPECT_TRUE(DialogTexts().empty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(NotifyPortal, APortalThatFailsIsSaidAndNothingTypedIsLost) {
     std::vector<std::string> Typed = TypedRow;
     Typed.resize(8);
     EXPECT_EQ(Outcome.Row, Typed);
-    EXPECT_EQ(Outcome.Sent, std::string(Gb) + "<Root><R1 ID=\"U02\" Name=\"typed\" Mail=\"u2@demo.example\" Msg=\"NY\"/></Root>");
+    EXPECT_EQ(Outcome.Sent, std::string(Gb) + "<Root><R1 ID=\"U02\" Name=\"typed\" Mail=\"u2@demo.example\" Msg=\"NYN\"/></Root>");
   }
   Form->CompanyCode = "C01";
 }
@@ -233,7 +233,7 @@ TEST_F(NotifyPortal, WithoutAnAddressTheSuitesUsersAreLookedUp) {
     THeadlessDriver::PressKey(VK_F2);
     ClickOk(D);
   });
-  EXPECT_EQ(Pick("", "Y", ""), std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"User one\" Type=\"1\" Msg=\"Y\"/></Root>");
+  EXPECT_EQ(Pick("", "Y", ""), std::string(Gb) + "<Root><R1 ID=\"U01\" Name=\"User one\" Type=\"1\" Msg=\"YNN\"/></Root>");
   EXPECT_EQ(State->F2Requests.size(), 1u);
   EXPECT_TRUE(PickerShown.empty());
 }

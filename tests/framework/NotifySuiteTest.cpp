@@ -80,7 +80,7 @@ TEST_P(NotifySuiteTest, SuiteUsersArePickedAndCheckedByTheManager) {
   EXPECT_TRUE(Refused);
   ASSERT_FALSE(THeadlessDriver::Dialogs().empty());
   EXPECT_NE(THeadlessDriver::Dialogs().back().Text.find("OLD"), std::string::npos);
-  EXPECT_EQ(Sent, std::string(Gb) + "<Root><R1 ID=\"TW\" Name=\"臺灣\" Type=\"1\" Msg=\"Y\"/></Root>");
+  EXPECT_EQ(Sent, std::string(Gb) + "<Root><R1 ID=\"TW\" Name=\"臺灣\" Type=\"1\" Msg=\"YNN\"/></Root>");
 }
 
 TEST_P(NotifySuiteTest, PortalUsersComeFromThePortalOnTheSuiteDatabase) {
@@ -105,7 +105,7 @@ TEST_P(NotifySuiteTest, PortalUsersComeFromThePortalOnTheSuiteDatabase) {
   const std::string Sent =
       PickRecipients(Cond.get(), "", "Y", "http://127.0.0.1:" + std::to_string(Portal->Port()) + "/portal");
   EXPECT_EQ(Offered, (std::vector<std::string>{"P0001 张经理", "P0002 李主管"}));
-  EXPECT_EQ(Sent, std::string(Gb) + "<Root><R1 ID=\"P0001\" Name=\"张经理\" Type=\"5\" Msg=\"Y\"/></Root>");
+  EXPECT_EQ(Sent, std::string(Gb) + "<Root><R1 ID=\"P0001\" Name=\"张经理\" Type=\"5\" Msg=\"YNN\"/></Root>");
   EXPECT_TRUE(THeadlessDriver::Dialogs().empty());
 }
 
