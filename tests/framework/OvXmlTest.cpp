@@ -32,6 +32,9 @@ TEST(CompleteXmlHeaderTest, PutsInFrontWhatTheTextLacks) {
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + Doctype + "<R/>"},
       {"a declaration never closed", "<?xml version=\"1.0\"", "<?xml version=\"1.0\""},
       {"empty", "", Gb + Doctype},
+      {"bytes that are no UTF-8", "\xFF\xFE<R/>", Gb + Doctype + "\xFF\xFE<R/>"},
+      {"a declaration cut inside a character", "<?xml version=\"1.0\"" + std::string(80, ' ') + "\xE4\xB8?><R/>",
+       "<?xml version=\"1.0\"" + std::string(80, ' ') + "\xE4\xB8 encoding=\"GB2312\"?>" + Doctype + "<R/>"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
