@@ -1,7 +1,7 @@
 #include "framework/OvNotify.h"
 
-#include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "framework/BaseGene.h"
 #include "framework/OvWebService.h"
