@@ -23,15 +23,20 @@ namespace frameworktest {
 
 inline std::string TestJobLibraryFolder() { return ExtractFilePath(ProgramFileName()) + "fixtures/"; }
 
-// The client side: work-library folder with the job library, downloads off.
+// One machine's installation: the suite's application server library
+// registered for the class name and working on the suite database, a
+// work-library folder with the job library, downloads off.
 class TDirectRunInstallation : public TBaseGeneFixture {
  public:
   void TestBody() override {}
-  void Start() {
+  void Start(const std::string& SuiteConnection) {
     SetUp();
-    WriteRegistry("[HKEY_LOCAL_MACHINE\\Software\\Zept\\Lorimand]\r\n\"GoAhead\"=\"0\"\r\n");
+    WriteRegistry("[HKEY_CLASSES_ROOT\\" + std::string(AppServerClassName) + "]\r\n\"Library\"=\"" +
+                  ExtractFilePath(ProgramFileName()) + "ZedediRezevizS.so\"\r\n" +
+                  "[HKEY_LOCAL_MACHINE\\Software\\Zept\\Lorimand]\r\n\"GoAhead\"=\"0\"\r\n");
     std::filesystem::create_directories(Install / "S_PKG");
-    WriteServerIni("[WorkDLLPath]\r\nPath0=" + Install / "S_PKG/" + "\r\n");
+    WriteServerIni("[Application Server]\r\nConnectionString=" + SuiteConnection + "\r\n[WorkDLLPath]\r\nPath0=" +
+                   Install / "S_PKG/" + "\r\n");
     const std::string Library = Install / "S_PKG/QVXT27S.so";
     std::filesystem::copy_file(TestJobLibraryFolder() + "QVXT27S.so", Library);
     // Held loaded, so the library's record of its last run outlives the run.
@@ -57,7 +62,7 @@ class TDirectRunTest : public TManagerTest {
     Db_->Execute(
         "INSERT INTO ADMMB (MB001, MB002, MB003, MB004, MB005, MB006) VALUES "
         "('QVXT27', 'Test transfer', 'QVX', 'B', 'Y', 'Y')");
-    Client.Start();
+    Client.Start(ConnectionString_);
   }
   void TearDown() override {
     Client.Stop();
