@@ -22,6 +22,7 @@ TANDREL_PUBLISH(TfrmBaseBatch) {
   Info.Field("Query2", &TfrmBaseBatch::Query2);
   Info.Field("Query3", &TfrmBaseBatch::Query3);
   Info.Method<&TfrmBaseBatch::FormCreate>("FormCreate");
+  Info.Method<&TfrmBaseBatch::FormClose>("FormClose");
   Info.Method<&TfrmBaseBatch::btnQueryClick>("btnQueryClick");
   Info.Method<&TfrmBaseBatch::btnPeriodClick>("btnPeriodClick");
 }
@@ -32,16 +33,24 @@ constexpr const char* PhraseSection = "TfrmBaseBatch";
 
 int OkButton() { return static_cast<int>(TMsgDlgButtons{mbOK}.Bits()); }
 
-// btnQuery is disabled for the whole run and enabled again however it ends.
+// btnQuery is disabled for the whole run and enabled again however it ends;
+// meanwhile the run is marked.
 class TRunLock {
  public:
-  explicit TRunLock(TBitBtn* Button) : Button_(Button) { Button_->SetEnabled(false); }
-  ~TRunLock() { Button_->SetEnabled(true); }
+  TRunLock(TBitBtn* Button, bool& Running) : Button_(Button), Running_(Running) {
+    Button_->SetEnabled(false);
+    Running_ = true;
+  }
+  ~TRunLock() {
+    Running_ = false;
+    Button_->SetEnabled(true);
+  }
   TRunLock(const TRunLock&) = delete;
   TRunLock& operator=(const TRunLock&) = delete;
 
  private:
   TBitBtn* Button_;
+  bool& Running_;
 };
 
 }  // namespace
@@ -107,10 +116,26 @@ void TfrmBaseBatch::ApplyDirectRunRule() {
 
 // --- direct processing ----------------------------------------------------------------
 
+void TfrmBaseBatch::FormClose(TObject* Sender, TCloseAction& Action) {
+  if (DirectRunning_) {
+    CloseAfterRun_ = true;
+    Action = caNone;
+    return;
+  }
+  TfrmBaseOpt::FormClose(Sender, Action);
+}
+
 void TfrmBaseBatch::btnQueryClick(TObject* /*Sender*/) {
-  const TRunLock Lock(btnQuery);
-  if (!BuildJobParams()) return;
-  RunDirect();
+  // A run started while another lets messages through would share its state.
+  if (DirectRunning_) return;
+  {
+    const TRunLock Lock(btnQuery, DirectRunning_);
+    if (BuildJobParams()) RunDirect();
+  }
+  if (CloseAfterRun_) {
+    CloseAfterRun_ = false;
+    Close();
+  }
 }
 
 void TfrmBaseBatch::RunDirect() {

@@ -48,6 +48,9 @@ class TfrmBaseBatch : public TfrmBaseOpt {
   // --- handlers bound in the form resource --------------------------------------
   // After the inherited one, btnQuery takes its picture.
   void FormCreate(TObject* Sender);
+  // A close asked for while a direct run lets messages through waits for
+  // the run's end: the form must outlive the run.
+  void FormClose(TObject* Sender, TCloseAction& Action);
   void btnQueryClick(TObject* Sender);
   void btnPeriodClick(TObject* Sender);
 
@@ -57,4 +60,7 @@ class TfrmBaseBatch : public TfrmBaseOpt {
   void RunDirect();
   void ShowRunFailure();
   void ShowCompletionMessage();
+
+  bool DirectRunning_ = false;
+  bool CloseAfterRun_ = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/HeadlessWidgetSet.h"
+#include "platform/ui/Messages.h"
 #include "tests/framework/DirectRunSupport.h"
 #include "tests/framework/QvxBatchForm.h"
 
@@ -188,6 +189,19 @@ TEST_P(BatchFormTest, FailuresAreToldAndTheFormServesAgain) {
     Dispatcher.reset();
     Client.UseServer("127.0.0.1", 211);
   }
+}
+
+// The in-process run lets messages through: a close that arrives then
+// waits until the run, its alerts and its report are done.
+TEST_P(BatchFormTest, AClosePostedDuringTheRunWaitsForItsEnd) {
+  Open();
+  PostMessage(Form->Handle(), WM_CLOSE, 0, 0);
+  RunDirect("ok");
+  EXPECT_EQ(LastDialog(), "处理完毕! ");
+  EXPECT_EQ(Alerts().size(), 1u);
+  EXPECT_EQ(JobStatus(VarToStr(Form->ResultValue)), "F");
+  ProcessMessages();
+  EXPECT_TRUE(Destroyed);
 }
 
 TEST_P(BatchFormTest, AHostCommandOfMode5RunsOnTheServerAndCloses) {
