@@ -419,23 +419,26 @@ void TfrmBaseOpt::FillRunMoment(Variant& Env) {
     Day = TimedRunDateText();
   }
   if (Hourly) return;
+  // A schedule that gives no first run date cannot be placed.
+  if (PeriodDown() && FirstRunDate.empty()) throw EConvertError("the schedule has no first run date");
   // The parts are checked first: a time the user cannot have meant (25
   // o'clock, 60 minutes) must not roll over into another moment.
-  TimePart(edHour, 23);
-  TimePart(edMin, 59);
-  TimePart(edSec, 59);
-  const TDateTime Moment =
-      StrToDateTime(Day + " " + Trim(edHour->Text()) + ":" + Trim(edMin->Text()) + ":" + Trim(edSec->Text()) + ":00");
-  // A run set before the submission would run at once, or never.
-  if (Moment < Now()) throw EConvertError("the run time lies in the past");
+  const int Hour = TimePart(edHour, 23);
+  const int Minute = TimePart(edMin, 59);
+  const int Second = TimePart(edSec, 59);
+  const TDateTime Moment = StrToDate(Day) + EncodeTime(Hour, Minute, Second, 0);
+  // A single run set before the submission would run at once, or never; a
+  // schedule's first run is the server's to place.
+  if (!PeriodDown() && Moment < Now()) throw EConvertError("the run time lies in the past");
   Env.SetElement(11, VarFromDateTime(Moment));
 }
 
 std::string TfrmBaseOpt::TimedRunDateText() {
   const std::string Text = Trim(edDate->Text());
   const TDateTime Day = ParseDateLayout(Text, static_cast<TDateType>(DateStyle()), DateSeparator());
-  // An empty, partial or impossible date reads as no date at all.
-  if (Day == 0) throw EConvertError("'" + Text + "' is not a valid date");
+  // An empty, partial or impossible date (the 30th of February would carry
+  // into March) is no run date.
+  if (Day == 0 || YmdToDate(NormalizeDate(Text)) != Day) throw EConvertError("'" + Text + "' is not a valid date");
   return FormatDateTime(FormatSettings().ShortDateFormat, Day);
 }
 

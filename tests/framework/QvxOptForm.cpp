@@ -32,6 +32,11 @@ void TfrmQvxOpt::DefineJob() {
   SetRequiredFields(Required);
 }
 
+void TfrmQvxOpt::BuildCycleStyle() {
+  TfrmBaseOpt::BuildCycleStyle();
+  if (!VarIsEmpty(ForcedCycleStyle)) CycleStyle = ForcedCycleStyle;
+}
+
 bool TfrmQvxOpt::FillConditionCaptions(Variant& Captions, int Offset) {
   if (!TfrmBaseOpt::FillConditionCaptions(Captions, Offset)) return false;
   Captions.SetElement(1, VarArrayOf({Variant("退货日期"), Variant("meDate")}));

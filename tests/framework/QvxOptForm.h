@@ -35,8 +35,11 @@ class TfrmQvxOpt : public TfrmBaseOpt {
 
   // Set to true when the form is destroyed.
   bool* DestroyedFlag = nullptr;
+  // The schedule pattern the form takes whatever its page shows (unset: the page's).
+  Variant ForcedCycleStyle;
 
   void DefineJob() override;
+  void BuildCycleStyle() override;
   bool FillConditionCaptions(Variant& Captions, int Offset) override;
   bool FillConditionValues(Variant& Values, int Offset) override;
 };
