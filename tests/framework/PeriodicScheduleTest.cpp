@@ -138,6 +138,15 @@ TEST_F(PeriodicScheduleTest, ThePeriodButtonTurnsTheScheduleOnAndOff) {
     EXPECT_NE(F->RequiredFields.find(Name), std::string::npos) << Name << " in " << F->RequiredFields;
   EXPECT_EQ(F->pnDay->Left(), 110);
   EXPECT_EQ(F->pnWeek->Top(), 13);
+  // The page shows whole at the least size it gives the form.
+  EXPECT_GE(F->Height(), 424);
+  EXPECT_GE(F->Width(), 538);
+  F->SetBounds(F->Left(), F->Top(), 538, 424);
+  for (int I = 0; I < F->tsPeriodOption->ControlCount(); ++I) {
+    const TControl* C = F->tsPeriodOption->Controls(I);
+    EXPECT_LE(C->Left() + C->Width(), F->tsPeriodOption->ClientWidth()) << C->Name();
+    EXPECT_LE(C->Top() + C->Height(), F->tsPeriodOption->ClientHeight()) << C->Name();
+  }
 
   // Up: a queued job again, the job's own field still required.
   THeadlessDriver::Click(F->btnPeriod);
