@@ -191,7 +191,7 @@ TEST_F(RunOptionsTest, InitializingAsksTheServerForItsTypeAndTheUsersRights) {
   EXPECT_EQ(F->NotifyRecipients, "");
   // Page by page in tab order, nested controls included; no memo, nothing
   // of the run options.
-  EXPECT_EQ(F->SavedFieldList, "meDate.text;cboKind.itemindex;spCust.style;chkAll.checked;edNote.text;edInner.text;");
+  EXPECT_EQ(F->SavedFieldList, "meDate.text;cboKind.itemindex;spCust.style;chkAll.checked;edNote.text;edInner.text;edNote2.text;");
   EXPECT_TRUE(F->pnlCondition->Visible());
 }
 
@@ -223,6 +223,10 @@ TEST_F(RunOptionsTest, TheRequiredFieldsFollowTheRunMode) {
       // A job form replacing its own list keeps the run option's entry.
       {"job's own list", [F] { F->SetRequiredFields("edNote;N"); }, "edNote;N,edDate", true},
       {"queued", [F] { THeadlessDriver::Click(F->rdoQueue); }, ",edNote;N", false},
+      // A name that begins another one is a field of its own.
+      {"names sharing a beginning", [F] { F->SetRequiredFields("edNote2,edNote"); }, "edNote2,edNote", false},
+      {"timed with them", [F] { THeadlessDriver::Click(F->rdoExceptTime); }, "edDate,edNote2,edNote", true},
+      {"queued with them", [F] { THeadlessDriver::Click(F->rdoQueue); }, ",edNote2,edNote", false},
   };
   for (const Step& S : Steps) {
     SCOPED_TRACE(S.What);
@@ -412,6 +416,41 @@ TEST_F(RunOptionsTest, ATimedRunThatCannotBeReadIsRefused) {
   THeadlessDriver::Click(F->btnOk);
   EXPECT_EQ(Server->Requests.size(), 1u);
   EXPECT_EQ(F->ResultCode, 1);
+}
+
+TEST_F(RunOptionsTest, ATimeTypedOutOfRangeRefusesTheSubmissionOnce) {
+  struct Case {
+    TOvSpinEdit* TfrmQvxOpt::*Edit;
+    const char* Typed;
+    const char* Shown;  // after leaving the edit
+    TDateTime RunAt;
+  };
+  const TDateTime Day = EncodeDate(2099, 12, 9);
+  const std::vector<Case> Cases = {
+      {&TfrmQvxOpt::edHour, "99", "23", Day + EncodeTime(23, 5, 0, 0)},
+      {&TfrmQvxOpt::edMin, "75", "59", Day + EncodeTime(8, 59, 0, 0)},
+      {&TfrmQvxOpt::edSec, "60", "59", Day + EncodeTime(8, 5, 59, 0)},
+  };
+  Server->RequestAnswer = "J9";
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    TfrmQvxOpt* F = OpenForm();
+    FillJob(F);
+    ChooseTimed(F, "2099/12/09");
+    TOvSpinEdit* Edit = F->*C.Edit;
+    Edit->SetFocus();
+    Edit->SetText("");
+    THeadlessDriver::TypeText(C.Typed);
+    THeadlessDriver::Click(F->btnOk);
+    EXPECT_EQ(Edit->Text(), C.Shown);
+    EXPECT_TRUE(Server->Requests.empty());
+    EXPECT_EQ(DialogTexts(), std::vector<std::string>{"Bad date! Check the run date and time."});
+    // The user sees the value the edit took and submits it.
+    THeadlessDriver::Click(F->btnOk);
+    ASSERT_EQ(Server->Requests.size(), 1u);
+    EXPECT_NEAR(SentEnvironment(11).AsDateTime(), C.RunAt, 1e-8);
+    Server->Requests.clear();
+  }
 }
 
 TEST_F(RunOptionsTest, AFailedSubmissionShowsTheServersReasonAndKeepsTheFormOpen) {
