@@ -4,7 +4,6 @@
 // dialog that names a saved condition set.
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +105,7 @@ void TfrmBaseOpt::PreparePeriodPage() {
     if (FirstPeriodSetup) {
       for (TComboBox* Combo : {cboDayofWeek, cbo1Month_M2, cbo2Month_M2}) Combo->SetItemIndex(0);
       for (TOvSpinEdit* Edit : {meDay, meWeek, meMonth_M1, meMonth_D, meMonth_M2}) Edit->SetText("1");
-      RuleEditor().Build(FindDateConditions(*this, FrameworkDateFields, true, false), *DynamicDateRules);
+      RuleEditor().Build(FindDateConditions(*this, DateFields, FrameworkDateFields, true, false), *DynamicDateRules);
     }
     CheckDateField(meStartDate, true);
     meStartDate->SetText(FormatDateLayout(static_cast<TDateType>(DateStyle()), DateSeparator(), Date()));
@@ -431,9 +430,15 @@ void TfrmBaseOpt::btnInsertClick(TObject* Sender) {
   TfrmBaseGene::btnInsertClick(Sender);
   if (ValidationFailed) return;
   try {
-    std::unique_ptr<TfrmGeneCondition> Dialog(TfrmGeneCondition::Create(this, DateFields, FrameworkDateFields));
-    const Variant Answer = Dialog->Execute();
-    Dialog.reset();
+    TfrmGeneCondition* Dialog = TfrmGeneCondition::Create(this, DateFields, FrameworkDateFields);
+    Variant Answer;
+    try {
+      Answer = Dialog->Execute();
+    } catch (...) {
+      Dialog->Free();
+      throw;
+    }
+    Dialog->Free();
     const std::string Name = Answer.GetElement(0).AsString();
     if (Name.empty()) return;
     SaveConditionSet(SavedFieldList, Name, Answer.GetElement(2).AsBoolean());

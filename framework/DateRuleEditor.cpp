@@ -78,8 +78,8 @@ void LogRule(const std::string& Why) { WriteKestruneLog("Date rule editor: " + W
 
 }  // namespace
 
-std::vector<TDateCondition> FindDateConditions(TfrmBaseGene& Form, int FrameworkDateFields, bool WithYearMonth,
-                                               bool AnyEdit) {
+std::vector<TDateCondition> FindDateConditions(TfrmBaseGene& Form, const std::string& DateFieldList,
+                                               int FrameworkDateFields, bool WithYearMonth, bool AnyEdit) {
   std::vector<TDateCondition> Found;
   Variant Captions;
   const int JobConditions = Form.ConditionCount - Form.FrameworkConditionCount;
@@ -106,7 +106,7 @@ std::vector<TDateCondition> FindDateConditions(TfrmBaseGene& Form, int Framework
     if (Caption.empty() && AnyEdit) Caption = EditCaption(Form, Control);
     if (!Caption.empty()) Found.push_back({Caption, Control, false, YearMonth});
   };
-  const std::vector<std::string> Dates = SplitNames(Form.DateFields);
+  const std::vector<std::string> Dates = SplitNames(DateFieldList);
   const int Own = static_cast<int>(Dates.size()) - FrameworkDateFields;
   for (int I = 0; I < Own; ++I) Add(Dates[I], false);
   if (WithYearMonth)

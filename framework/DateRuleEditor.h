@@ -23,15 +23,16 @@ struct TDateCondition {
   bool YearMonth = false;  // one of the year-month fields
 };
 
-// The job's own date fields (DateFields without the last FrameworkDateFields
-// names, which are the framework's): a selection panel gives a range rule,
+// The job's own date fields (DateFieldList without the last
+// FrameworkDateFields names, which are the framework's): a selection panel
+// gives a range rule,
 // an edit that is one of the conditions a single-date rule. On the periodic
 // page (WithYearMonth) the year-month fields follow; in the condition-set
 // dialog (AnyEdit) an edit that is no condition also counts, captioned by
 // its Caption, the label that focuses it, or its name. A name that no
 // longer names a control is left out and logged.
-std::vector<TDateCondition> FindDateConditions(TfrmBaseGene& Form, int FrameworkDateFields, bool WithYearMonth,
-                                               bool AnyEdit);
+std::vector<TDateCondition> FindDateConditions(TfrmBaseGene& Form, const std::string& DateFieldList,
+                                               int FrameworkDateFields, bool WithYearMonth, bool AnyEdit);
 
 // One row of the rule editor: the change box and the move of one date.
 struct TDateRuleRow {

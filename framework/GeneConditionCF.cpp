@@ -85,7 +85,7 @@ TfrmGeneCondition* TfrmGeneCondition::Create(TfrmBaseGene* Owner, const std::str
     if (Owner != nullptr) Dialog->SetCaption(Owner->Caption());
     Dialog->SetDateEnv();
   } catch (...) {
-    delete Dialog;
+    Dialog->Free();
     throw;
   }
   return Dialog;
@@ -113,15 +113,12 @@ TDateRuleEditor& TfrmGeneCondition::Editor() {
 void TfrmGeneCondition::SetDateEnv() {
   if (OwnerForm == nullptr || OwnerForm->DateRules == nullptr) return;
   RuleEditing = false;
-  // The dialog's list knows only day dates.
-  const std::string Kept = OwnerForm->DateFields;
-  OwnerForm->DateFields = DateFieldList;
   std::vector<TDateCondition> Candidates;
   try {
-    Candidates = FindDateConditions(*OwnerForm, FrameworkDateFields, false, true);
+    // A set keeps day dates only.
+    Candidates = FindDateConditions(*OwnerForm, DateFieldList, FrameworkDateFields, false, true);
   } catch (const std::exception&) {
   }
-  OwnerForm->DateFields = Kept;
   Editor().Build(Candidates, *OwnerForm->DateRules);
   RuleEditing = false;
 }

@@ -83,8 +83,8 @@ class GeneConditionTest : public TBaseGeneFixture {
     THeadlessDriver::TypeText(Text);
   }
 
-  std::unique_ptr<TfrmQvxSets> Owner;
-  std::unique_ptr<TfrmGeneCondition> Dialog;
+  TFormPtr<TfrmQvxSets> Owner;
+  TFormPtr<TfrmGeneCondition> Dialog;
   TAppServerStatePtr Server = std::make_shared<TAppServerState>();
 };
 
