@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,31 @@ TEST_F(GeneConditionTest, TheSetNameIsCheckedBeforeTheDialogCloses) {
     }
   }
   EXPECT_EQ(State->ValidatorCalls.back(), "CheckValue GENES 01 DB01 周报");
+}
+
+TEST_F(GeneConditionTest, AnEnglishDialogShowsItsTextsAndPhrasesInEnglish) {
+  namespace fs = std::filesystem;
+  const char* Data = std::getenv("TANDREL_TEST_DATA");
+  const fs::path Source = (Data != nullptr ? fs::path(Data) : fs::path("tests")) / "../language/MultiLanguage/ENG";
+  const fs::path Target = Install / "MultiLanguage/ENG";
+  fs::create_directories(Target);
+  for (const auto& Entry : fs::directory_iterator(Source))
+    fs::copy_file(Entry.path(), Target / Entry.path().filename(), fs::copy_options::overwrite_existing);
+  UseServer("127.0.0.1", 211);
+  WriteClientIni(envtest::ReadBytes(Install / "TandrelC.ini") + "[CodePage]\r\nUICodePage=437\r\n");
+  OpenOwner();
+  TfrmGeneCondition* D = OpenDialog("", false);
+  THeadlessDriver::SetModalHandler([&](TCustomForm&) {
+    EXPECT_EQ(D->lblCondition->Caption(), "Set name");
+    EXPECT_EQ(D->spDate_E->Caption(), "End moves");
+    EXPECT_EQ(D->cboSetDay_B2->Items()->Strings(2), "Last day");
+    EXPECT_EQ(D->btnCancel->Caption(), "Cancel");
+    THeadlessDriver::Click(D->btnOk);
+    D->SetModalResult(mrCancel);
+  });
+  D->Execute();
+  ASSERT_EQ(THeadlessDriver::Dialogs().size(), 1u);
+  EXPECT_EQ(Trim(THeadlessDriver::Dialogs()[0].Text), "The name of the set cannot be blank!");
 }
 
 TEST_F(GeneConditionTest, EnterMovesToTheNextControl) {
