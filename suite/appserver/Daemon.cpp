@@ -10,6 +10,8 @@
 #include "suite/appserver/AppServer.h"
 #include "suite/common/DailyLog.h"
 #include "suite/appserver/AppStore.h"
+#include "suite/appserver/JobRunner.h"
+#include "suite/appserver/JobsCommand.h"
 #include "suite/fileservice/FileService.h"
 
 namespace {
@@ -87,6 +89,10 @@ int Serve(const TAppServerConfig& Config) {
     Log.Write("File service on " + Config.Address + ":" + std::to_string(FilesPort));
     std::cout << "files " << Config.Address << ":" << FilesPort << std::endl;
   }
+  // Queued jobs run beside the calls; a run still going at the stop waits
+  // in the queue for the next runner.
+  TJobRunner Runner(Config, SystemClock(), [&Log](const std::string& Line) { Log.Write(Line); });
+  if (Config.JobRunner) Runner.Start();
   Log.Write("Listening on " + Config.Address + ":" + std::to_string(Dispatcher.Port()));
   // Tests and scripts that ask for port 0 learn the port taken here.
   std::cout << "listening " << Config.Address << ":" << Dispatcher.Port() << std::endl;
@@ -94,6 +100,7 @@ int Serve(const TAppServerConfig& Config) {
   sigwait(&Signals, &Signal);
   Log.Write(std::string("Stopping on ") + (Signal == SIGTERM ? "SIGTERM" : "SIGINT") + ", calls in flight finish first");
   Dispatcher.Close();
+  Runner.Stop();
   Files.Stop();
   Log.Write("Stopped");
   return 0;
@@ -107,7 +114,9 @@ int main(int Argc, char** Argv) {
       "connections. Settings come from the [Application Server] section of the installation's TandrelS.ini "
       "(Address, Port, ConnectionString, ServerKey, MaxConnections, MaxConnectionsPerAddress, IdleTimeout, "
       "CallMemory, ServerMemory, LockTimeout, FileServicePort); the options below override them. Logs go to "
-      "the installation's Log folder. SIGTERM finishes the calls in flight and stops.",
+      "the installation's Log folder. The daemon also runs the queued jobs (JobRunner, JobWorkers, JobTimeLimit, "
+      "JobLeaseMargin, JobPollInterval, SmtpRelay, MailFrom). SIGTERM finishes the calls in flight and stops; "
+      "a job still running then waits in the queue for the next runner. `jobs` shows and changes the queue.",
       "tandrel-appserver"};
   TOptions Options;
   App.add_option("--registry", Options.Registry, "the registry file naming the installation (else $TANDREL_REGISTRY)");
@@ -115,7 +124,10 @@ int main(int Argc, char** Argv) {
   App.add_option("--port", Options.Port, "the port to listen on; 0 takes a free one (default 211)")
       ->check(CLI::Range(0, 65535));
   App.add_option("--connection-string", Options.ConnectionString, "the suite database's connection string");
+  TJobsCommand Jobs;
+  AddJobsCommand(App, Jobs);
   CLI11_PARSE(App, Argc, Argv);
+  if (!Jobs.Action.empty()) return RunJobsCommand(Configure(Options), Jobs);
   // A client gone mid-answer must not end the daemon.
   std::signal(SIGPIPE, SIG_IGN);
   return Serve(Configure(Options));

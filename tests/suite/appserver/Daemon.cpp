@@ -87,7 +87,9 @@ TDaemon::TDaemon(const std::string& ConnectionString, const std::string& Key, co
                          "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ServerPath\"=\"" + Install_.Path() + "\"\r\n");
   testsupport::WriteFile(Install_ / "TandrelS.ini", "[Application Server]\r\nAddress=127.0.0.1\r\nPort=0\r\n"
                                                     "ConnectionString=" + ConnectionString + "\r\nServerKey=" + Key +
-                                                    "\r\n" + Settings);
+                                                    "\r\n" +
+                                                    (Settings.find("JobRunner=") == std::string::npos ? "JobRunner=N\r\n" : "") +
+                                                    Settings);
   int Fd = -1;
   Pid_ = Spawn({"--registry", Install_ / "registry.reg"}, Fd);
   const std::string Text = ReadUntil(Fd, "listening 127.0.0.1:", 30000);

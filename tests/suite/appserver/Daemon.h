@@ -24,7 +24,8 @@ int RunDaemonToEnd(const std::vector<std::string>& Args, std::string& Output);
 class TDaemon {
  public:
   // Starts the daemon and waits (at most 30 s) until it listens.
-  // Settings are more lines of its [Application Server] section.
+  // Settings are more lines of its [Application Server] section; its job
+  // runner is off unless they name JobRunner (more sections may follow).
   explicit TDaemon(const std::string& ConnectionString, const std::string& Key = TestServerKey,
                    const std::string& Settings = "");
   ~TDaemon();

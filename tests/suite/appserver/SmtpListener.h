@@ -1,0 +1,48 @@
+#pragma once
+
+// A small SMTP server on loopback for the notice tests: it takes mails (or
+// refuses every recipient) and keeps what it was sent.
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace appservertest {
+
+struct TReceivedMail {
+  std::string From;
+  std::vector<std::string> To;
+  std::string Data;
+};
+
+class TSmtpListener {
+ public:
+  // RefuseRecipients: every RCPT is answered 550.
+  explicit TSmtpListener(bool RefuseRecipients = false);
+  ~TSmtpListener();
+  TSmtpListener(const TSmtpListener&) = delete;
+  TSmtpListener& operator=(const TSmtpListener&) = delete;
+
+  int Port() const { return Port_; }
+  std::string Url() const { return "smtp://127.0.0.1:" + std::to_string(Port_); }
+  std::vector<TReceivedMail> Mails();
+
+ private:
+  void Serve();
+  void Session(int Fd);
+
+  bool Refuse_;
+  int Listener_ = -1;
+  int Port_ = 0;
+  std::atomic<bool> Stop_{false};
+  std::mutex Mutex_;
+  std::vector<TReceivedMail> Mails_;
+  std::thread Thread_;
+};
+
+// A loopback port nothing listens on.
+int ClosedPort();
+
+}  // namespace appservertest
