@@ -90,8 +90,17 @@ TDaemon::TDaemon(const std::string& ConnectionString, const std::string& Key, co
                                                     "\r\n" +
                                                     (Settings.find("JobRunner=") == std::string::npos ? "JobRunner=N\r\n" : "") +
                                                     Settings);
+  Start({"--registry", Install_ / "registry.reg"});
+}
+
+TDaemon::TDaemon(const TInstalled& Installation) {
+  LogFolder_ = ExtractFilePath(Installation.RegistryFile) + "Log/";
+  Start({"--registry", Installation.RegistryFile, "--port", "0"});
+}
+
+void TDaemon::Start(const std::vector<std::string>& Args) {
   int Fd = -1;
-  Pid_ = Spawn({"--registry", Install_ / "registry.reg"}, Fd);
+  Pid_ = Spawn(Args, Fd);
   const std::string Text = ReadUntil(Fd, "listening 127.0.0.1:", 30000);
   close(Fd);
   const size_t At = Text.find("listening 127.0.0.1:");
