@@ -23,14 +23,6 @@ using namespace appservertest;
 
 namespace {
 
-Variant TestJob(const char* First) {
-  Variant Record = JobRecord(First);
-  Variant Env = VarArrayGet(Record, {0});
-  VarArrayPut(Env, VarOleStr("QVXT01"), {1});
-  VarArrayPut(Record, Env, {0});
-  return Record;
-}
-
 std::string RunnerSettings() {
   return "JobRunner=Y\r\nJobWorkers=2\r\nJobTimeLimit=3\r\nJobLeaseMargin=1\r\nJobPollInterval=50\r\n"
          "[WorkDLLPath]\r\nFixtures=" + ExtractFilePath(ProgramFileName()) + "fixtures/appserver/\r\n";
@@ -55,7 +47,7 @@ class RunnerDaemonTest : public testing::Test {
 
   std::vector<std::string> Submit(int Count, const char* First) {
     std::vector<std::string> Jobs;
-    for (int I = 0; I < Count; ++I) Jobs.push_back(VarToStr(VarCall(Server, "Request", {TestJob(First)})));
+    for (int I = 0; I < Count; ++I) Jobs.push_back(VarToStr(VarCall(Server, "Request", {TestLibraryJob(First)})));
     return Jobs;
   }
 
