@@ -48,5 +48,8 @@ TAppServerConfig ReadAppServerConfig() {
   Config.JobWorkerProgram = Trim(File.ReadString(Section, "JobWorker", ""));
   Config.SmtpRelay = Trim(File.ReadString(Section, "SmtpRelay", ""));
   Config.MailFrom = Trim(File.ReadString(Section, "MailFrom", Config.MailFrom));
+  Config.SmtpUser = File.ReadString(Section, "SmtpUser", "");
+  Config.SmtpPassword = File.ReadString(Section, "SmtpPassword", "");
+  Config.SmtpTls = SameText(Trim(File.ReadString(Section, "SmtpTls", "N")), "Y");
   return Config;
 }

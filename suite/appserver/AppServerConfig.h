@@ -29,6 +29,8 @@
 //   JobWorker=                   the worker program (default: tandrel-jobworker beside the server)
 //   SmtpRelay=smtp://host:25     the relay completion mails go through (none: mails are not sent)
 //   MailFrom=tandrel@host        their sender
+//   SmtpUser=, SmtpPassword=     the relay's credentials, if it wants them
+//   SmtpTls=N                    Y: STARTTLS required (smtps:// relays always use TLS)
 //
 // The job server libraries are looked for in the work-library folders
 // ("WorkDLLPath", else S_PKG/ below the installation).
@@ -61,6 +63,9 @@ struct TAppServerConfig {
   std::string JobWorkerProgram;  // empty: DefaultWorkerProgram
   std::string SmtpRelay;
   std::string MailFrom = "tandrel@localhost";
+  std::string SmtpUser;
+  std::string SmtpPassword;
+  bool SmtpTls = false;
 };
 
 // The default database when none is configured: the suite database of the

@@ -61,6 +61,8 @@ TRunnerClock& SystemClock() {
 struct TJobRunner::TSlot {
   std::string Name;
   std::unique_ptr<TAppStore> Store;
+  // The failure last logged: a database that stays down is logged once.
+  std::string Failure;
 };
 
 TJobRunner::TJobRunner(TAppServerConfig Config, TRunnerClock& Clock, TLog Log)
@@ -105,9 +107,12 @@ void TJobRunner::Loop(TSlot& Slot) {
     bool Ran = false;
     try {
       Ran = RunOneOn(Slot);
+      if (!Slot.Failure.empty()) Report("The job runner uses the queue again");
+      Slot.Failure.clear();
     } catch (const std::exception& E) {
       // The database went away or refused: a new session at the next look.
-      Report(std::string("The job runner could not use the queue: ") + E.what());
+      if (Slot.Failure != E.what()) Report(std::string("The job runner could not use the queue: ") + E.what());
+      Slot.Failure = E.what();
       Slot.Store.reset();
     }
     if (Ran) continue;
@@ -144,7 +149,7 @@ bool TJobRunner::RunOneOn(TSlot& Slot) {
   if (Result.Status == JobStatus::Interrupted) return true;
   try {
     TNoticeSettings Notices;
-    Notices.Relay = {Config_.SmtpRelay, Config_.MailFrom, 30000};
+    Notices.Relay = {Config_.SmtpRelay, Config_.MailFrom, 30000, Config_.SmtpUser, Config_.SmtpPassword, Config_.SmtpTls};
     DeliverNotices(*Slot.Store, Notices, *Run, Result, Clock_.Now());
   } catch (const std::exception& E) {
     Report("The notices of job " + Run->JobNumber + " could not be recorded: " + E.what());

@@ -72,6 +72,16 @@ size_t ReadPayload(char* Buffer, size_t Size, size_t Count, void* User) {
 
 std::once_flag CurlReady;
 
+bool IsLoopbackRelay(const std::string& Url) {
+  for (const char* Host : {"smtp://127.0.0.1", "smtp://localhost", "smtp://[::1]"}) {
+    const std::string Prefix = Host;
+    if (Url.rfind(Prefix, 0) == 0 && (Url.size() == Prefix.size() || Url[Prefix.size()] == ':' || Url[Prefix.size()] == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void SendMail(const TMailRelay& Relay, const std::string& To, const std::string& Subject, const std::string& Body) {
@@ -79,6 +89,11 @@ void SendMail(const TMailRelay& Relay, const std::string& To, const std::string&
     throw EMailError("'" + To + "' is no e-mail address");
   }
   if (HasLineBreak(Relay.From) || HasLineBreak(Subject)) throw EMailError("A mail header holds a line break");
+  const bool Secure = Relay.Url.rfind("smtps://", 0) == 0 || Relay.RequireTls;
+  if (!Relay.User.empty() && !Secure && !IsLoopbackRelay(Relay.Url)) {
+    throw EMailError("The mail relay " + Relay.Url +
+                     " would get the credentials in clear: use smtps:// or require STARTTLS (SmtpTls=Y)");
+  }
   std::call_once(CurlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   TPayload Payload;
   Payload.Text = "Date: " + MailDate() + "\r\nFrom: <" + Relay.From + ">\r\nTo: <" + To + ">\r\nSubject: " +
@@ -102,6 +117,11 @@ void SendMail(const TMailRelay& Relay, const std::string& To, const std::string&
   curl_easy_setopt(Curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(Relay.TimeoutMs, 10000)));
   curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, static_cast<long>(Relay.TimeoutMs));
   curl_easy_setopt(Curl, CURLOPT_ERRORBUFFER, Error);
+  if (Relay.RequireTls) curl_easy_setopt(Curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  if (!Relay.User.empty()) {
+    curl_easy_setopt(Curl, CURLOPT_USERNAME, Relay.User.c_str());
+    curl_easy_setopt(Curl, CURLOPT_PASSWORD, Relay.Password.c_str());
+  }
   const CURLcode Code = curl_easy_perform(Curl);
   long Response = 0;
   curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &Response);

@@ -320,7 +320,7 @@ TEST_P(JobRunnerTest, TheRecipientsAreToldAndEveryAttemptIsRecorded) {
     const char* Reason;
   };
   TSmtpListener Good;
-  TSmtpListener Refusing(true);
+  TSmtpListener Refusing(TSmtpListener::RefuseRecipients);
   const std::string Down = "smtp://127.0.0.1:" + std::to_string(ClosedPort());
   const std::pair<std::string, TCase> Cases[] = {
       {Good.Url(), {"good relay", "Y", ""}},
@@ -359,6 +359,30 @@ TEST_P(JobRunnerTest, TheRecipientsAreToldAndEveryAttemptIsRecorded) {
   EXPECT_NE(Mails[0].Data.find("Subject: Job "), std::string::npos) << Mails[0].Data;
   EXPECT_NE(Mails[0].Data.find("(QVXT01) finished"), std::string::npos) << Mails[0].Data;
   EXPECT_TRUE(Refusing.Mails().empty());
+}
+
+TEST_P(JobRunnerTest, TheRelaysCredentialsGoOnlyWhereNobodyReadsThemOnTheWay) {
+  TSmtpListener WantsAuth(TSmtpListener::OfferAuth);
+  Config.SmtpUser = "alice";
+  Config.SmtpPassword = "s3cret";
+  const char* const OneMail =
+      "<Root><R1 ID=\"X1\" Name=\"\" Mail=\"x1@example.com\" Msg=\"NNY\"/></Root>";
+  const std::pair<std::string, std::string> Cases[] = {
+      {WantsAuth.Url(), "Y "},
+      {"smtp://192.0.2.1:25", "E The mail relay smtp://192.0.2.1:25 would get the credentials in clear"},
+  };
+  for (const auto& [Relay, Expected] : Cases) {
+    SCOPED_TRACE(Relay);
+    Config.SmtpRelay = Relay;
+    const std::string Job = Submit(TestJob({VarOleStr("OK")}, OneMail));
+    TJobRunner Runner(Config, Clock);
+    EXPECT_EQ(Runner.RunDue(), 1);
+    const std::string Notice = Field("SELECT TD009 || ' ' || TD010 FROM ADMTD WHERE TD007 = '" + Job + "'");
+    EXPECT_EQ(Notice.substr(0, Expected.size()), Expected) << Notice;
+  }
+  const auto Mails = WantsAuth.Mails();
+  ASSERT_EQ(Mails.size(), 1u);
+  EXPECT_EQ(Mails[0].Auth, std::string("\0alice\0s3cret", 13));
 }
 
 TEST_P(JobRunnerTest, ARecipientsListThatIsNoXmlIsRecordedAsAFailedNotice) {

@@ -26,6 +26,24 @@ int ListenOnLoopback(int& Port) {
   return Fd;
 }
 
+std::string Decode64(const std::string& Text) {
+  static const std::string Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string Out;
+  unsigned Bits = 0;
+  int Count = 0;
+  for (const char C : Text) {
+    const size_t At = Digits.find(C);
+    if (At == std::string::npos) continue;
+    Bits = (Bits << 6) | static_cast<unsigned>(At);
+    Count += 6;
+    if (Count >= 8) {
+      Count -= 8;
+      Out += static_cast<char>((Bits >> Count) & 0xFF);
+    }
+  }
+  return Out;
+}
+
 void Send(int Fd, const std::string& Line) { (void)!send(Fd, Line.data(), Line.size(), MSG_NOSIGNAL); }
 
 // One line (without CR LF); false when the client went away or 10 s passed.
@@ -52,7 +70,7 @@ bool ReadLine(int Fd, std::string& Pending, std::string& Line) {
 
 }  // namespace
 
-TSmtpListener::TSmtpListener(bool RefuseRecipients) : Refuse_(RefuseRecipients) {
+TSmtpListener::TSmtpListener(TMode Mode) : Mode_(Mode) {
   Listener_ = ListenOnLoopback(Port_);
   Thread_ = std::thread([this] { Serve(); });
 }
@@ -87,13 +105,21 @@ void TSmtpListener::Session(int Fd) {
   while (ReadLine(Fd, Pending, Line)) {
     const std::string Verb = Line.substr(0, 4);
     if (Verb == "EHLO" || Verb == "HELO") {
-      Send(Fd, "250 test\r\n");
+      Send(Fd, Mode_ == OfferAuth ? "250-test\r\n250 AUTH PLAIN\r\n" : "250 test\r\n");
+    } else if (Verb == "AUTH") {
+      std::string Encoded = Line.size() > 11 ? Line.substr(11) : "";
+      if (Encoded.empty()) {
+        Send(Fd, "334 \r\n");
+        if (!ReadLine(Fd, Pending, Encoded)) return;
+      }
+      Mail.Auth = Decode64(Encoded);
+      Send(Fd, "235 accepted\r\n");
     } else if (Verb == "MAIL") {
-      Mail = {};
+      Mail = {Mail.Auth, "", {}, ""};
       Mail.From = Line.substr(10);
       Send(Fd, "250 OK\r\n");
     } else if (Verb == "RCPT") {
-      if (Refuse_) {
+      if (Mode_ == RefuseRecipients) {
         Send(Fd, "550 no such mailbox\r\n");
       } else {
         Mail.To.push_back(Line.substr(8));

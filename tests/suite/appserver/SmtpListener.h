@@ -12,6 +12,7 @@
 namespace appservertest {
 
 struct TReceivedMail {
+  std::string Auth;  // the decoded AUTH PLAIN credentials, "\0user\0password"
   std::string From;
   std::vector<std::string> To;
   std::string Data;
@@ -19,8 +20,12 @@ struct TReceivedMail {
 
 class TSmtpListener {
  public:
-  // RefuseRecipients: every RCPT is answered 550.
-  explicit TSmtpListener(bool RefuseRecipients = false);
+  enum TMode {
+    Accept,
+    RefuseRecipients,  // every RCPT is answered 550
+    OfferAuth,         // offers AUTH PLAIN and keeps the credentials
+  };
+  explicit TSmtpListener(TMode Mode = Accept);
   ~TSmtpListener();
   TSmtpListener(const TSmtpListener&) = delete;
   TSmtpListener& operator=(const TSmtpListener&) = delete;
@@ -33,7 +38,7 @@ class TSmtpListener {
   void Serve();
   void Session(int Fd);
 
-  bool Refuse_;
+  TMode Mode_;
   int Listener_ = -1;
   int Port_ = 0;
   std::atomic<bool> Stop_{false};
