@@ -6,6 +6,7 @@
 #include "platform/xml/XMLDoc.h"
 #include "suite/appserver/AppStore.h"
 #include "suite/appserver/JobQueue.h"
+#include "suite/appserver/NoticeTexts.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct TAttempt {
   std::string Address;
   const char* Status;
   std::string Reason;
+  TNoticeText Text{};
 };
 
 std::string Text(const Variant& V) { return VarIsNull(V) ? std::string() : VarToStr(V); }
@@ -34,10 +36,14 @@ std::string Clip(const std::string& Text, size_t Width) {
 
 // What the suite knows of a recipient the list gives no address for: a
 // system user's, else the company's portal user's.
-void FillAddresses(TAppStore& Store, const std::string& Company, TRecipient& R) {
-  if (R.Id.empty() || (!R.Mobile.empty() && !R.Mail.empty())) return;
-  auto Rows = Store.Select("SELECT MA003, MA004 FROM ORVMA WHERE MA001 = :ID", {{"ID", R.Id}});
-  if (Rows.empty()) {
+// and the language a system user reads; others read the submitter's.
+void FillAddresses(TAppStore& Store, const std::string& Company, const std::string& DefaultCodePage, TRecipient& R) {
+  R.CodePage = DefaultCodePage;
+  if (R.Id.empty()) return;
+  auto Rows = Store.Select("SELECT MA003, MA004, MA005 FROM ORVMA WHERE MA001 = :ID", {{"ID", R.Id}});
+  if (!Rows.empty()) {
+    R.CodePage = Trim(Text(Rows[0][2]));
+  } else {
     Rows = Store.Select("SELECT PU004, PU005 FROM ORVPU WHERE PU001 = :CMP AND PU002 = :ID", {{"CMP", Company}, {"ID", R.Id}});
   }
   if (Rows.empty()) return;
@@ -45,20 +51,9 @@ void FillAddresses(TAppStore& Store, const std::string& Company, TRecipient& R) 
   if (R.Mail.empty()) R.Mail = Trim(Text(Rows[0][1]));
 }
 
-std::string Title(const TClaimedRun& Run, const TRunResult& Result) {
-  return "Job " + Run.JobNumber + " (" + Run.ProgramID + ") " +
-         (Result.Status == JobStatus::Done ? "finished" : "failed");
-}
-
-std::string Body(const TClaimedRun& Run, const TRunResult& Result) {
-  std::string Text = "Job: " + Run.JobNumber + "\nProgram: " + Run.ProgramID + "\nCompany: " + Run.CompanyCode +
-                     "\nDatabase: " + Run.DatabaseCode + "\nSubmitted by: " + Run.UserCode + "\nRun: " + Run.RunNumber +
-                     "\nStarted: " + FormatDateTime("yyyy/mm/dd hh:nn:ss", Result.Started) +
-                     "\nEnded: " + FormatDateTime("yyyy/mm/dd hh:nn:ss", Result.Ended) +
-                     "\nStatus: " + (Result.Status == JobStatus::Done ? "finished" : "failed");
-  if (!Result.ErrorText.empty()) Text += "\nMessages: " + Result.ErrorText;
-  if (Result.NextRun) Text += "\nNext run: " + FormatDateTime("yyyy/mm/dd hh:nn", *Result.NextRun);
-  return Text + "\n";
+std::string CodePageOf(TAppStore& Store, const std::string& UserCode) {
+  const auto Rows = Store.Select("SELECT MA005 FROM ORVMA WHERE MA001 = :ID", {{"ID", UserCode}});
+  return Rows.empty() ? "936" : Trim(Text(Rows[0][0]));
 }
 
 // The day's next number of the alert and notice tables, which share one
@@ -119,11 +114,14 @@ void DeliverNotices(TAppStore& Store, const TNoticeSettings& Settings, const TCl
   } catch (const ERecipientsError& E) {
     Attempts.push_back({"", NoticeChannel::Message, "", NoticeStatus::Failed, E.Message()});
   }
-  const std::string Subject = Title(Run, Result);
-  const std::string Message = Body(Run, Result);
+  // The alert row speaks the submitter's language, each mail its reader's.
+  const TNoticeText Alert = NoticeText(Run, Result, CodePageOf(Store, Run.UserCode));
+  for (TAttempt& A : Attempts) A.Text = Alert;
   std::string AlertRecipients;
   for (TRecipient& R : Recipients) {
-    FillAddresses(Store, Run.CompanyCode, R);
+    FillAddresses(Store, Run.CompanyCode, CodePageOf(Store, Run.UserCode), R);
+    const TNoticeText Own = NoticeText(Run, Result, R.CodePage);
+    const size_t Before = Attempts.size();
     if (R.Id.empty() && (R.Message || R.TextMessage || R.EMail)) {
       Attempts.push_back({"", NoticeChannel::Message, "", NoticeStatus::Failed, "A recipient without a user code: " + R.Element});
       continue;
@@ -148,13 +146,14 @@ void DeliverNotices(TAppStore& Store, const TNoticeSettings& Settings, const TCl
                             "No mail relay is configured (SmtpRelay of [Application Server])"});
       } else {
         try {
-          SendMail(Settings.Relay, R.Mail, Subject, Message);
+          SendMail(Settings.Relay, R.Mail, Own.Title, Own.Body);
           Attempts.push_back({R.Id, NoticeChannel::EMail, R.Mail, NoticeStatus::Sent, ""});
         } catch (const EMailError& E) {
           Attempts.push_back({R.Id, NoticeChannel::EMail, R.Mail, NoticeStatus::Failed, E.Message()});
         }
       }
     }
+    for (size_t I = Before; I < Attempts.size(); ++I) Attempts[I].Text = Own;
   }
   if (Attempts.empty()) return;
 
@@ -176,9 +175,9 @@ void DeliverNotices(TAppStore& Store, const TNoticeSettings& Settings, const TCl
                {"USR", Run.UserCode},
                {"RCP", "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root>" + AlertRecipients + "</Root>"},
                {"NOW", Stamp},
-               {"TTL", Clip(Subject, 255)},
+               {"TTL", Clip(Alert.Title, 255)},
                {"JOB", Run.JobNumber},
-               {"TXT", Message},
+               {"TXT", Alert.Body},
                {"CMP", Run.CompanyCode}});
         }
         for (const TAttempt& A : Attempts) {
@@ -190,8 +189,8 @@ void DeliverNotices(TAppStore& Store, const TNoticeSettings& Settings, const TCl
                {"RCP", Clip(A.Recipient, 20)},
                {"CHN", A.Channel},
                {"NOW", Stamp},
-               {"TTL", Clip(Subject, 255)},
-               {"TXT", Message},
+               {"TTL", Clip(A.Text.Title, 255)},
+               {"TXT", A.Text.Body},
                {"JOB", Run.JobNumber},
                {"ADR", Clip(A.Address, 120)},
                {"STA", A.Status},

@@ -23,6 +23,7 @@ struct TRecipient {
   std::string Mobile;
   std::string Mail;
   std::string Type;  // "1" system user, "5" portal user
+  std::string CodePage;  // the language the notice is written in
   bool Message = false;
   bool TextMessage = false;
   bool EMail = false;

@@ -14,6 +14,7 @@
 #include "suite/appserver/AppStore.h"
 #include "suite/appserver/JobQueue.h"
 #include "suite/appserver/JobRunner.h"
+#include "suite/appserver/NoticeTexts.h"
 #include "tests/platform/TestSupport.h"
 #include "tests/suite/appserver/JobRecords.h"
 #include "tests/suite/appserver/SmtpListener.h"
@@ -356,8 +357,13 @@ TEST_P(JobRunnerTest, TheRecipientsAreToldAndEveryAttemptIsRecorded) {
   ASSERT_EQ(Mails.size(), 2u);
   EXPECT_EQ(Mails[0].To, std::vector<std::string>{"<ds@example.com>"});
   EXPECT_EQ(Mails[1].To, std::vector<std::string>{"<p7@example.com>"});
-  EXPECT_NE(Mails[0].Data.find("Subject: Job "), std::string::npos) << Mails[0].Data;
-  EXPECT_NE(Mails[0].Data.find("(QVXT01) finished"), std::string::npos) << Mails[0].Data;
+  // In the reader's language (DS reads Simplified Chinese; the portal user the submitter's), the
+  // subject as an encoded word.
+  for (const TReceivedMail& Mail : Mails) {
+    EXPECT_NE(Mail.Data.find("Subject: =?UTF-8?B?"), std::string::npos) << Mail.Data;
+    EXPECT_NE(Mail.Data.find("\n程序: QVXT01\n"), std::string::npos) << Mail.Data;
+    EXPECT_NE(Mail.Data.find("\n状态: 处理完毕\n"), std::string::npos) << Mail.Data;
+  }
   EXPECT_TRUE(Refusing.Mails().empty());
 }
 
@@ -383,6 +389,36 @@ TEST_P(JobRunnerTest, TheRelaysCredentialsGoOnlyWhereNobodyReadsThemOnTheWay) {
   const auto Mails = WantsAuth.Mails();
   ASSERT_EQ(Mails.size(), 1u);
   EXPECT_EQ(Mails[0].Auth, std::string("\0alice\0s3cret", 13));
+}
+
+TEST(NoticeTextTest, SpeaksTheReadersLanguage) {
+  TClaimedRun Run;
+  Run.JobNumber = "20261213000007";
+  Run.ProgramID = "QVXB27";
+  Run.RunNumber = "202612130001";
+  TRunResult Done;
+  Done.Status = JobStatus::Done;
+  TRunResult Failed;
+  Failed.Status = JobStatus::Failed;
+  Failed.ErrorText = "no flow";
+  Failed.NextRun = EncodeDate(2026, 12, 15) + EncodeTime(8, 30, 0, 0);
+  struct TCase {
+    const TRunResult* Result;
+    const char* CodePage;
+    const char* Title;
+    const char* Line;
+  };
+  const TCase Cases[] = {
+      {&Done, "936", "作业 20261213000007 (QVXB27) 处理完毕", "运行编号: 202612130001\n"},
+      {&Failed, "950", "作業 20261213000007 (QVXB27) 處理失敗", "下次執行: 2026/12/15 08:30\n"},
+      {&Failed, "437", "Job 20261213000007 (QVXB27) failed", "Messages: no flow\n"},
+      {&Done, "", "Job 20261213000007 (QVXB27) finished", "Status: finished\n"},
+  };
+  for (const TCase& C : Cases) {
+    const TNoticeText Text = NoticeText(Run, *C.Result, C.CodePage);
+    EXPECT_EQ(Text.Title, C.Title);
+    EXPECT_NE(Text.Body.find(C.Line), std::string::npos) << Text.Body;
+  }
 }
 
 TEST_P(JobRunnerTest, ARecipientsListThatIsNoXmlIsRecordedAsAFailedNotice) {

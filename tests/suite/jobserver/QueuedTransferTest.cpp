@@ -111,7 +111,7 @@ TEST_P(QueuedTransferTest, RunsInTheDaemonAndTellsItsRecipients) {
   const auto Mails = Smtp.Mails();
   ASSERT_EQ(Mails.size(), 1u);
   EXPECT_EQ(Mails[0].To, std::vector<std::string>{"<ds@demo.example>"});
-  EXPECT_NE(Mails[0].Data.find("Job: " + Job), std::string::npos) << Mails[0].Data;
+  EXPECT_NE(Mails[0].Data.find("作业: " + Job), std::string::npos) << Mails[0].Data;
   EXPECT_EQ(Daemon.Stop(SIGTERM), 0);
 }
 
