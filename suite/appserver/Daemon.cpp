@@ -59,6 +59,10 @@ int Serve(const TAppServerConfig& Config) {
     return 1;
   }
   const sigset_t Signals = StopSignals();
+  // Queued jobs run beside the calls; a run still going at the stop waits
+  // in the queue for the next runner. It outlives the dispatcher's objects,
+  // which wake it for each job they queue.
+  TJobRunner Runner(Config, SystemClock(), [&Log](const std::string& Line) { Log.Write(Line); });
   TSocketDispatcher Dispatcher;
   Dispatcher.SetOnLog([&Log](const std::string& Line) { Log.Write(Line); });
   Dispatcher.SetMaxConnections(Config.MaxConnections);
@@ -67,7 +71,11 @@ int Serve(const TAppServerConfig& Config) {
   Dispatcher.SetCallMemoryLimits(static_cast<size_t>(Config.CallMemoryMiB) << 20,
                                  static_cast<size_t>(Config.ServerMemoryMiB) << 20);
   Dispatcher.SetServerKey(Config.ServerKey);
-  Dispatcher.RegisterServer(AppServerClassName, [Config] { return CreateAutoObject<TAppServer>(Config); });
+  Dispatcher.RegisterServer(AppServerClassName, [Config, &Runner] {
+    auto* Server = new TAppServer(Config);
+    if (Config.JobRunner) Server->SetOnJobQueued([&Runner] { Runner.Wake(); });
+    return Variant(static_cast<IDispatch*>(Server));
+  });
   try {
     Dispatcher.Open(Config.Address, Config.Port);
   } catch (const std::exception& E) {
@@ -89,9 +97,6 @@ int Serve(const TAppServerConfig& Config) {
     Log.Write("File service on " + Config.Address + ":" + std::to_string(FilesPort));
     std::cout << "files " << Config.Address << ":" << FilesPort << std::endl;
   }
-  // Queued jobs run beside the calls; a run still going at the stop waits
-  // in the queue for the next runner.
-  TJobRunner Runner(Config, SystemClock(), [&Log](const std::string& Line) { Log.Write(Line); });
   if (Config.JobRunner) Runner.Start();
   Log.Write("Listening on " + Config.Address + ":" + std::to_string(Dispatcher.Port()));
   // Tests and scripts that ask for port 0 learn the port taken here.

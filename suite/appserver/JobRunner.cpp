@@ -117,8 +117,17 @@ void TJobRunner::Loop(TSlot& Slot) {
     }
     if (Ran) continue;
     std::unique_lock<std::mutex> Lock(Mutex_);
-    Wake_.wait_for(Lock, std::chrono::milliseconds(Config_.JobPollMs), [this] { return Stopping_.load(); });
+    Wake_.wait_for(Lock, std::chrono::milliseconds(Config_.JobPollMs), [this] { return Stopping_.load() || Queued_; });
+    Queued_ = false;
   }
+}
+
+void TJobRunner::Wake() {
+  {
+    std::lock_guard<std::mutex> Guard(Mutex_);
+    Queued_ = true;
+  }
+  Wake_.notify_one();
 }
 
 bool TJobRunner::RunOne() { return RunOneOn(*Caller_); }

@@ -47,6 +47,9 @@ class TJobRunner {
   // for the next runner, recorded as interrupted.
   void Stop();
 
+  // A job was queued: one of the threads looks at the queue now.
+  void Wake();
+
   // One look at the queue on the calling thread: runs whose runner died are
   // recovered, then one due job runs. True when a job ran.
   bool RunOne();
@@ -67,6 +70,7 @@ class TJobRunner {
   std::atomic<bool> Stopping_{false};
   std::mutex Mutex_;
   std::condition_variable Wake_;
+  bool Queued_ = false;  // a job came since a thread last looked
   std::vector<std::unique_ptr<TSlot>> Slots_;
   std::vector<std::thread> Threads_;
   std::unique_ptr<TSlot> Caller_;  // RunOne's

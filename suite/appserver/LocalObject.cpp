@@ -20,6 +20,7 @@ class TLocalAppServer : public TAppServer {
     Log_ = std::make_unique<TDailyLog>(Config.LogFolder, "AppServer");
     Runner_ = std::make_unique<TJobRunner>(Config, SystemClock(), [this](const std::string& Line) { Log_->Write(Line); });
     Runner_->Start();
+    SetOnJobQueued([this] { Runner_->Wake(); });
   }
   ~TLocalAppServer() override {
     if (Runner_) Runner_->Stop();

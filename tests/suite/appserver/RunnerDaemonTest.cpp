@@ -12,6 +12,7 @@
 
 #include "platform/core/Automation.h"
 #include "platform/os/DynLib.h"
+#include "platform/net/SocketConnection.h"
 #include "platform/os/FileUtils.h"
 #include "suite/appserver/AppServer.h"
 #include "tests/platform/TestSupport.h"
@@ -111,6 +112,24 @@ TEST_F(RunnerDaemonTest, ARunnerKilledMidRunLosesNoJobAndRunsNoneTwiceUnrecorded
     EXPECT_GE(Logged.count(Job) ? Logged.at(Job) : 0, 1) << Job;
   }
   EXPECT_GE(Interrupted, 1);
+}
+
+// A job queued through the daemon runs at once, not at the runner's next look.
+TEST_F(RunnerDaemonTest, AJobQueuedThroughTheDaemonWakesItsRunner) {
+  TDaemon Daemon(Db.ConnectionString(), TestServerKey,
+                 "JobRunner=Y\r\nJobPollInterval=60000\r\n[WorkDLLPath]\r\nFixtures=" +
+                     ExtractFilePath(ProgramFileName()) + "fixtures/appserver/\r\n");
+  TSocketConnection Connection(nullptr);
+  Connection.SetAddress("127.0.0.1");
+  Connection.SetPort(Daemon.Port());
+  Connection.SetServerName(AppServerClassName);
+  Connection.SetServerKey(TestServerKey);
+  Connection.Open();
+  // The runner's first look happened when it started; the next is a minute away.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string Job = VarToStr(VarCall(Connection.AppServer(), "Request", {TestLibraryJob("OK")}));
+  ASSERT_TRUE(AllEnded(20)) << "the job waited for the next look";
+  EXPECT_EQ(Db.Column("SELECT JQ012 FROM ADMJQ WHERE JQ001 = '" + Job + "'")[0], "F");
 }
 
 // --- the administrator's commands --------------------------------------------------
