@@ -22,6 +22,8 @@ std::string RunNumberOf(const std::string& JobNumber, int Sequence) {
 // How long the administrator's texts may grow.
 constexpr int MaxListed = 10000;
 constexpr int MaxRecovered = 20;
+// Unreadable jobs failed in one look at the queue before it gives up.
+constexpr int MaxUnreadable = 10;
 
 }  // namespace
 
@@ -50,8 +52,10 @@ std::optional<TClaimedRun> TJobQueue::ClaimDue(TDateTime Now, TDateTime LeaseUnt
   const std::string NowText = TimeStamp(Now);
   // Runners skip the rows others are claiming instead of waiting for them.
   const std::string Lock = Store_.Dialect() == TSqlDialect::PostgreSQL ? " FOR UPDATE SKIP LOCKED" : "";
-  Store_.Transaction([&] {
+  bool Unreadable = false;
+  auto Claim = [&] {
     Claimed.reset();
+    Unreadable = false;
     const auto Rows = Store_.Select(
         "SELECT JQ001, JQ002, JQ003, JQ004, JQ005, JQ007, JQ010, JQ011, JQ016, JQ017, JQ018 FROM ADMJQ "
         "WHERE JQ012 = 'Q' AND JQ015 = 'N' AND JQ017 <= :NOW ORDER BY JQ017, JQ001 LIMIT 1" + Lock,
@@ -70,7 +74,17 @@ std::optional<TClaimedRun> TJobQueue::ClaimDue(TDateTime Now, TDateTime LeaseUnt
     Run.DatabaseCode = Text(R[4]);
     Run.JobKind = Text(R[5]);
     Run.Recipients = Text(R[6]);
-    Run.Record = DecodeJobRecord(Text(R[7]));
+    try {
+      Run.Record = DecodeJobRecord(Text(R[7]));
+    } catch (const std::exception& E) {
+      // A record that cannot be read would block the queue as its oldest job.
+      Store_.Change("UPDATE ADMJQ SET JQ012 = 'E', JQ021 = :WHY, JQ022 = :NOW, JQ023 = '' WHERE JQ001 = :NUM",
+                    {{"WHY", std::string("The stored job record cannot be read: ") + E.what()},
+                     {"NOW", NowText},
+                     {"NUM", Run.JobNumber}});
+      Unreadable = true;
+      return;
+    }
     Run.Schedule = Text(R[8]);
     Run.Due = StampTime(Text(R[9]));
     Run.RunsDone = Integer(R[10]);
@@ -87,7 +101,11 @@ std::optional<TClaimedRun> TJobQueue::ClaimDue(TDateTime Now, TDateTime LeaseUnt
          {"WHO", RunnerName_},
          {"DUE", Text(R[9])}});
     Claimed = std::move(Run);
-  });
+  };
+  for (int Tries = 0; Tries < MaxUnreadable; ++Tries) {
+    Store_.Transaction(Claim);
+    if (!Unreadable) break;
+  }
   return Claimed;
 }
 

@@ -251,6 +251,17 @@ TEST_P(JobRunnerTest, AScheduleOrRuleListThatDoesNotReadFailsTheJobWithItsReason
   }
 }
 
+TEST_P(JobRunnerTest, AStoredRecordThatDoesNotReadFailsItsJobAndTheQueueGoesOn) {
+  const std::string Spoiled = Submit(TestJob({VarOleStr("OK")}));
+  const std::string Good = Submit(TestJob({VarOleStr("OK")}));
+  Db.Execute("UPDATE ADMJQ SET JQ011 = 'garbage' WHERE JQ001 = '" + Spoiled + "'");
+  TJobRunner Runner(Config, Clock);
+  EXPECT_EQ(Runner.RunDue(), 1);
+  EXPECT_EQ(JobField("JQ012", Spoiled), "E");
+  EXPECT_EQ(JobField("JQ021", Spoiled).rfind("The stored job record cannot be read: ", 0), 0u) << JobField("JQ021", Spoiled);
+  EXPECT_EQ(JobField("JQ012", Good), "F");
+}
+
 // A runner that died mid-run leaves its claim; once the claim runs out the
 // next runner records the run as interrupted and runs the job again, or
 // fails it after the third interruption in a row.
