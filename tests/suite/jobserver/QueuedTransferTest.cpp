@@ -99,7 +99,6 @@ TEST_P(QueuedTransferTest, RunsInTheDaemonAndTellsItsRecipients) {
   EXPECT_EQ(Field("SELECT TI013 || TI016 FROM DEMO..COPTI WHERE TI001 = '2401' AND TI002 = '20240001'"), "Y" + Job);
   EXPECT_EQ(Field("SELECT COUNT(*) || ' ' || MIN(JR004) || ' ' || MIN(JR003) FROM ADMJR WHERE JR001 = '" + Job + "'"),
             "1 F " + Job.substr(0, 8) + "0001");
-  EXPECT_EQ(Field("SELECT COUNT(*) FROM ADMTC WHERE TC007 = '" + Job + "'"), "1");
   // Notices are recorded once the run is: wait for the mail's row.
   std::string Mail;
   while ((Mail = Field("SELECT TD009 || ' ' || TD008 FROM ADMTD WHERE TD007 = '" + Job + "' AND TD003 = '3'")) == "<none>" &&
@@ -107,6 +106,8 @@ TEST_P(QueuedTransferTest, RunsInTheDaemonAndTellsItsRecipients) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(Mail, "Y ds@demo.example");
+  // The alert row is written with the notices, after the run is marked done.
+  EXPECT_EQ(Field("SELECT COUNT(*) FROM ADMTC WHERE TC007 = '" + Job + "'"), "1");
   EXPECT_EQ(Field("SELECT TD009 FROM ADMTD WHERE TD007 = '" + Job + "' AND TD003 = '1'"), "Y");
   const auto Mails = Smtp.Mails();
   ASSERT_EQ(Mails.size(), 1u);
