@@ -997,14 +997,17 @@ void TSelectPanel::ListCompare(TObject* /*Sender*/, TListItem* A, TListItem* B, 
 }
 
 // By the sort column, then the caption, then column 1, each without regard to case.
+// Sorting and placing rows compares often: captions are compared in place.
 int TSelectPanel::CompareRows(TListItem* A, TListItem* B) const {
-  std::vector<int> Keys{SortColumn_};
-  if (SortColumn_ != 0) Keys.push_back(0);
-  if (SortColumn_ != 1) Keys.push_back(1);
+  int Keys[3] = {SortColumn_};
+  int KeyCount = 1;
+  if (SortColumn_ != 0) Keys[KeyCount++] = 0;
+  if (SortColumn_ != 1) Keys[KeyCount++] = 1;
   int Result = 0;
-  for (int Key : Keys) {
-    Result = AnsiCompareText(A->ColumnText(Key), B->ColumnText(Key));
-    if (Result != 0) break;
+  for (int K = 0; K < KeyCount && Result == 0; ++K) {
+    const int Key = Keys[K];
+    Result = Key == 0 ? AnsiCompareText(A->Caption(), B->Caption())
+                      : AnsiCompareText(A->ColumnText(Key), B->ColumnText(Key));
   }
   return SortAscending_ ? Result : -Result;
 }

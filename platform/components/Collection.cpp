@@ -1,7 +1,6 @@
 #include "platform/components/Collection.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "platform/core/Exceptions.h"
@@ -22,16 +21,13 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 
 TPersistent* TCollectionItem::GetOwner() const { return Collection_; }
 
-// From both ends at once: items just added or moved to the front, as
-// sorted lists do, are found at once.
 int TCollectionItem::Index() const {
   if (Collection_ == nullptr) return -1;
   const auto& Items = Collection_->Items_;
-  for (size_t Front = 0, Back = Items.size(); Front < Back; ++Front) {
-    if (Items[Front] == this) return static_cast<int>(Front);
-    if (Items[--Back] == this) return static_cast<int>(Back);
-  }
-  return -1;
+  const size_t Found = Items.IndexOf(const_cast<TCollectionItem*>(this), IndexHint_);
+  if (Found == Items.size()) return -1;
+  IndexHint_ = Found;
+  return static_cast<int>(Found);
 }
 
 void TCollectionItem::SetIndex(int Value) {
@@ -39,9 +35,10 @@ void TCollectionItem::SetIndex(int Value) {
   const int Current = Index();
   if (Value == Current) return;
   auto& Items = Collection_->Items_;
-  Items.erase(Items.begin() + Current);
+  Items.erase(static_cast<size_t>(Current));
   Value = std::clamp(Value, 0, static_cast<int>(Items.size()));
-  Items.insert(Items.begin() + Value, this);
+  Items.insert(static_cast<size_t>(Value), this);
+  IndexHint_ = static_cast<size_t>(Value);
   Collection_->Changed(nullptr);
 }
 
@@ -76,14 +73,16 @@ void TCollection::Delete(int Index) { delete Items(Index); }
 void TCollection::Clear() {
   if (Items_.empty()) return;
   BeginUpdate();
-  while (!Items_.empty()) delete Items_.back();
+  while (!Items_.empty()) delete Items_[Items_.size() - 1];
   EndUpdate();
 }
 
 TCollectionItem* TCollection::FindItemID(int ID) const {
-  for (TCollectionItem* Item : Items_)
-    if (Item->ID_ == ID) return Item;
-  return nullptr;
+  TCollectionItem* Found = nullptr;
+  Items_.ForEach([&](TCollectionItem* Item) {
+    if (Found == nullptr && Item->ID_ == ID) Found = Item;
+  });
+  return Found;
 }
 
 void TCollection::EndUpdate() {
@@ -99,7 +98,7 @@ void TCollection::Assign(const TPersistent* Source) {
   BeginUpdate();
   try {
     Clear();
-    for (TCollectionItem* Item : Other->Items_) Add()->Assign(Item);
+    for (TCollectionItem* Item : Other->Items_.ToVector()) Add()->Assign(Item);
   } catch (...) {
     EndUpdate();
     throw;
@@ -109,11 +108,12 @@ void TCollection::Assign(const TPersistent* Source) {
 
 void TCollection::SetOrder(const std::vector<TCollectionItem*>& Order) {
   std::vector<TCollectionItem*> Given = Order;
-  std::vector<TCollectionItem*> Held = Items_;
+  std::vector<TCollectionItem*> Held = Items_.ToVector();
   std::sort(Given.begin(), Given.end());
   std::sort(Held.begin(), Held.end());
   if (Given != Held) throw EListError("The new order does not hold each item of the collection once");
-  Items_ = Order;
+  Items_.Assign(Order);
+  for (size_t I = 0; I < Order.size(); ++I) Order[I]->IndexHint_ = I;
   Changed(nullptr);
 }
 
@@ -122,7 +122,8 @@ void TCollection::Update(TCollectionItem* /*Item*/) {}
 void TCollection::Notify(TCollectionItem* /*Item*/, TCollectionNotification /*Action*/) {}
 
 void TCollection::InsertItem(TCollectionItem* Item) {
-  Items_.push_back(Item);
+  Items_.insert(Items_.size(), Item);
+  Item->IndexHint_ = Items_.size() - 1;
   Item->Collection_ = this;
   Item->ID_ = NextID_++;
   Notify(Item, cnAdded);
@@ -132,8 +133,12 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 void TCollection::RemoveItem(TCollectionItem* Item) {
   Notify(Item, cnExtracting);
   // Items mostly leave from the end (Clear frees the last first).
-  const auto It = std::find(Items_.rbegin(), Items_.rend(), Item);
-  if (It != Items_.rend()) Items_.erase(std::next(It).base());
+  const size_t Last = Items_.size() - 1;
+  if (!Items_.empty() && Items_[Last] == Item) {
+    Items_.erase(Last);
+  } else if (const int Here = Item->Index(); Here >= 0) {
+    Items_.erase(static_cast<size_t>(Here));
+  }
   Item->Collection_ = nullptr;
   Changed(nullptr);
 }

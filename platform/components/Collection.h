@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/BlockList.h"
 #include "platform/core/Object.h"
 
 // Collections: lists of items of one class, each item a persistent object
@@ -37,6 +38,8 @@ class TCollectionItem : public TPersistent {
   friend class TCollection;
   TCollection* Collection_ = nullptr;
   int ID_ = 0;
+  // Where the item was last seen; its search starts there.
+  mutable size_t IndexHint_ = 0;
 };
 
 class TCollection : public TPersistent {
@@ -87,7 +90,9 @@ class TCollection : public TPersistent {
 
   TPersistent* Owner_;
   TItemFactory ItemFactory_;
-  std::vector<TCollectionItem*> Items_;
+  // Blocks, so that an insert or removal anywhere (a sorted list placing an
+  // item) moves a block of pointers, not all of them.
+  TBlockList<TCollectionItem*> Items_;
   int NextID_ = 0;
   int UpdateCount_ = 0;
 };

@@ -183,10 +183,13 @@ void TComponent::Loaded() { State_.Exclude(csLoading); }
 
 void TComponent::SetParentComponent(TComponent* /*Parent*/) {}
 
+// While this component is destroyed, all it owns go too: telling each of them
+// of each removal would cost n² for n components. Those that hold a reference
+// asked through FreeNotification and hear of it from the leaving one.
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   RemoveFreeNotification(AComponent);
-  NotifyOwned(AComponent, Operation);
+  if (!State_.Contains(csDestroying)) NotifyOwned(AComponent, Operation);
 }
 
 // The owned components are walked in place. Only when a handler adds or

@@ -76,7 +76,9 @@ class TComponent : public TPersistent {
   // A component was added to or removed from the owner, or a component this
   // one asked to be told about is being destroyed. Removals are passed on to
   // every owned component, so each can drop its references to the leaving
-  // one; insertions reach only the owner.
+  // one, except while the owner itself is destroyed: then only those that
+  // asked through FreeNotification hear of it (every reference holder should
+  // ask). Insertions reach only the owner.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 
  private:

@@ -154,7 +154,10 @@ TComponent* TFormReader::CreateChild(const TFormObject& Block) {
   try {
     Component = Class->Create(Root_);
     Created_.push_back(Component);
-    BeginLoading(Component);
+    // Just made, so not among those loading yet: no search of the list.
+    Loading_.push_back(Component);
+    Component->IncludeState(csLoading);
+    Component->IncludeState(csReading);
     Component->SetName(Block.Name);
   } catch (const EReadError&) {
     throw;

@@ -82,12 +82,73 @@ class TBlockList {
     for (std::vector<T>& Block : Blocks_)
       for (T& Item : Block) Visit(Item);
   }
+  template <class Fn>
+  void ForEach(Fn&& Visit) const {
+    for (const std::vector<T>& Block : Blocks_)
+      for (const T& Item : Block) Visit(Item);
+  }
+
+  std::vector<T> ToVector() const {
+    std::vector<T> All;
+    All.reserve(Size_);
+    for (const std::vector<T>& Block : Blocks_) All.insert(All.end(), Block.begin(), Block.end());
+    return All;
+  }
+
+  // The first position whose element IsBefore is false for, the elements
+  // being partitioned by it (as std::partition_point).
+  template <class Pred>
+  size_t PartitionPoint(Pred&& IsBefore) const {
+    size_t Low = 0;
+    for (size_t Count = Size_; Count > 0;) {
+      const size_t Step = Count / 2;
+      if (IsBefore((*this)[Low + Step])) {
+        Low += Step + 1;
+        Count -= Step + 1;
+      } else {
+        Count = Step;
+      }
+    }
+    return Low;
+  }
+
+  // The position of Value, searched from the block of Hint outwards (nearest
+  // blocks first), so an element found near where it last was costs little;
+  // size() when absent.
+  size_t IndexOf(const T& Value, size_t Hint) const {
+    if (Size_ == 0) return Size_;
+    const size_t Home = BlockOf(std::min(Hint, Size_ - 1));
+    const size_t Count = Blocks_.size();
+    for (size_t Distance = 0; Distance < Count; ++Distance) {
+      if (Home + Distance < Count) {
+        const size_t Found = FindIn(Home + Distance, Value);
+        if (Found != Size_) return Found;
+      }
+      if (Distance > 0 && Distance <= Home) {
+        const size_t Found = FindIn(Home - Distance, Value);
+        if (Found != Size_) return Found;
+      }
+      if (Home + Distance >= Count && Distance >= Home) break;
+    }
+    return Size_;
+  }
 
  private:
   static constexpr size_t BlockSize = 256;
 
   size_t BlockOf(size_t Index) const {
+    // Blocks are full after Assign and mostly so otherwise: try the block
+    // Index would be in if they all were.
+    const size_t Guess = Index / BlockSize;
+    if (Guess < Starts_.size() && Starts_[Guess] <= Index && Index - Starts_[Guess] < Blocks_[Guess].size())
+      return Guess;
     return static_cast<size_t>(std::upper_bound(Starts_.begin(), Starts_.end(), Index) - Starts_.begin()) - 1;
+  }
+
+  size_t FindIn(size_t B, const T& Value) const {
+    const std::vector<T>& Block = Blocks_[B];
+    const auto It = std::find(Block.begin(), Block.end(), Value);
+    return It == Block.end() ? Size_ : Starts_[B] + static_cast<size_t>(It - Block.begin());
   }
 
   void Shift(size_t FromBlock, int By) {

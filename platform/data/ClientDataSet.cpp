@@ -174,11 +174,10 @@ void TClientDataSet::CheckRecord(const TRecordValues& Values, int RecordIndex) {
   if (!Index.Unique) return;
   const auto& All = Records();
   const size_t Count = Index.Fields.size();
-  const auto Equal = std::equal_range(All.begin(), All.end(), Values, [&](const TRecordValues& A, const TRecordValues& B) {
-    return Index.Compare(A, B, Count) < 0;
-  });
-  for (auto It = Equal.first; It != Equal.second; ++It)
-    if (It - All.begin() != RecordIndex)
+  const size_t First = All.PartitionPoint([&](const TRecordValues& R) { return Index.Compare(R, Values, Count) < 0; });
+  const size_t End = All.PartitionPoint([&](const TRecordValues& R) { return Index.Compare(Values, R, Count) >= 0; });
+  for (size_t I = First; I < End; ++I)
+    if (static_cast<int>(I) != RecordIndex)
       DatabaseError("Key violation: another record has the key of index '" + IndexName_ + "'");
 }
 
@@ -205,11 +204,9 @@ bool TClientDataSet::FindKey(const std::vector<Variant>& KeyValues) {
     Key[Index.Fields[I]] = FieldValueOf(Fields(static_cast<int>(Index.Fields[I]))->DataType(), KeyValues[I]);
   const auto& All = Records();
   const size_t Count = KeyValues.size();
-  const auto Found = std::lower_bound(All.begin(), All.end(), Key, [&](const TRecordValues& R, const TRecordValues& K) {
-    return Index.Compare(R, K, Count) < 0;
-  });
-  if (Found == All.end() || Index.Compare(*Found, Key, Count) != 0) return false;
-  MoveTo(static_cast<int>(Found - All.begin()));
+  const size_t Found = All.PartitionPoint([&](const TRecordValues& R) { return Index.Compare(R, Key, Count) < 0; });
+  if (Found == All.size() || Index.Compare(All[Found], Key, Count) != 0) return false;
+  MoveTo(static_cast<int>(Found));
   return true;
 }
 
@@ -236,7 +233,7 @@ TDataSetContent TClientDataSet::FetchFromProvider() {
 
 Variant TClientDataSet::Data() const {
   CheckActive();
-  return MakeDataPacket(FieldDefinitionsOf(*this), Records());
+  return MakeDataPacket(FieldDefinitionsOf(*this), Records().ToVector());
 }
 
 void TClientDataSet::SetData(const Variant& Packet) {

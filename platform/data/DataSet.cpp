@@ -55,7 +55,7 @@ void TDataSet::OpenNow() {
   for (const TRecordValues& Record : Content.Records)
     if (Record.size() != Content.Fields.size()) DatabaseError("A record does not match the fields");
   CreateFields(Content.Fields);
-  Records_ = std::move(Content.Records);
+  Records_.Assign(std::move(Content.Records));
   Current_ = 0;
   Bof_ = true;
   Eof_ = Records_.empty();
@@ -102,7 +102,10 @@ TField* TDataSet::Fields(int Index) const {
   return Fields_[static_cast<size_t>(Index)];
 }
 
+// Callers mostly spell a name as the field has it: that is tried first.
 TField* TDataSet::FindField(const std::string& FieldName) const {
+  for (TField* Field : Fields_)
+    if (Field->FieldName() == FieldName) return Field;
   for (TField* Field : Fields_)
     if (SameText(Field->FieldName(), FieldName)) return Field;
   return nullptr;
@@ -211,7 +214,7 @@ void TDataSet::Post() {
   const bool Inserting = State_ == dsInsert;
   CheckRecord(EditBuffer_, Inserting ? -1 : Current_);
   if (Inserting) {
-    Records_.push_back(std::move(EditBuffer_));
+    Records_.insert(Records_.size(), std::move(EditBuffer_));
     Current_ = static_cast<int>(Records_.size()) - 1;
   } else {
     Records_[static_cast<size_t>(Current_)] = std::move(EditBuffer_);
@@ -241,7 +244,7 @@ void TDataSet::Delete() {
   if (!CanModify()) DatabaseError("Cannot modify a read-only dataset");
   EditBuffer_.clear();
   State_ = dsBrowse;
-  Records_.erase(Records_.begin() + Current_);
+  Records_.erase(static_cast<size_t>(Current_));
   Eof_ = Records_.empty();
   Current_ = std::min(Current_, std::max(0, static_cast<int>(Records_.size()) - 1));
   DataEvent(deUpdateState);
@@ -253,17 +256,23 @@ void TDataSet::CheckBrowseMode() {
 }
 
 void TDataSet::ReorderRecords(const TRecordLess& IsLess) {
-  std::vector<size_t> Order(Records_.size());
+  std::vector<TRecordValues> All = Records_.Take();
+  std::vector<size_t> Order(All.size());
   for (size_t I = 0; I < Order.size(); ++I) Order[I] = I;
-  std::stable_sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return IsLess(Records_[A], Records_[B]); });
+  try {
+    std::stable_sort(Order.begin(), Order.end(), [&](size_t A, size_t B) { return IsLess(All[A], All[B]); });
+  } catch (...) {
+    Records_.Assign(std::move(All));
+    throw;
+  }
   std::vector<TRecordValues> Sorted;
-  Sorted.reserve(Records_.size());
+  Sorted.reserve(All.size());
   int NewCurrent = 0;
   for (size_t I = 0; I < Order.size(); ++I) {
     if (static_cast<int>(Order[I]) == Current_) NewCurrent = static_cast<int>(I);
-    Sorted.push_back(std::move(Records_[Order[I]]));
+    Sorted.push_back(std::move(All[Order[I]]));
   }
-  Records_ = std::move(Sorted);
+  Records_.Assign(std::move(Sorted));
   Current_ = NewCurrent;
 }
 
@@ -295,11 +304,11 @@ void TDataSet::PlaceCurrentRecord(const TRecordLess& IsLess) {
     }
   }
   const size_t Place = std::clamp(Here, Low, High);
-  const auto At = [&](size_t I) { return Records_.begin() + static_cast<std::ptrdiff_t>(I); };
-  if (Place < Here)
-    std::rotate(At(Place), At(Here), At(Here + 1));
-  else if (Place > Here)
-    std::rotate(At(Here), At(Here + 1), At(Place + 1));
+  if (Place != Here) {
+    TRecordValues Moving = std::move(Records_[Here]);
+    Records_.erase(Here);
+    Records_.insert(Place, std::move(Moving));
+  }
   Current_ = static_cast<int>(Place);
 }
 

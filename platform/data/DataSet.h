@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/components/Component.h"
+#include "platform/core/BlockList.h"
 #include "platform/core/Variant.h"
 #include "platform/data/DataTypes.h"
 
@@ -95,7 +96,7 @@ class TDataSet : public TComponent {
   virtual void RecordPosted() { RecordsChanged(); }
   void Loaded() override;
 
-  const std::vector<TRecordValues>& Records() const { return Records_; }
+  const TBlockList<TRecordValues>& Records() const { return Records_; }
   using TRecordLess = std::function<bool(const TRecordValues&, const TRecordValues&)>;
   void ReorderRecords(const TRecordLess& IsLess);
   // With the other records in order, moves the current one where
@@ -127,7 +128,8 @@ class TDataSet : public TComponent {
   TDataSetState State_ = dsInactive;
   bool StreamedActive_ = false;
   std::vector<TField*> Fields_;
-  std::vector<TRecordValues> Records_;
+  // Blocks, so that placing a posted record moves one block, not all.
+  TBlockList<TRecordValues> Records_;
   TRecordValues EditBuffer_;
   int Current_ = 0;
   bool Eof_ = true;

@@ -23,8 +23,16 @@ void TField::Bind(TDataSet* Owner, int Index, const TFieldDefinition& Definition
   Size_ = Definition.Size;
 }
 
+namespace {
+
+[[noreturn]] void RaiseNoDataSet(const std::string& FieldName) {
+  throw EDatabaseError("Field '" + FieldName + "' has no data set");
+}
+
+}  // namespace
+
 Variant TField::Value() const {
-  if (DataSet_ == nullptr) throw EDatabaseError("Field '" + FieldName_ + "' has no data set");
+  if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
   return DataSet_->FieldValue(Index_);
 }
 
@@ -36,35 +44,44 @@ void TField::SetValue(const Variant& Value) {
 
 bool TField::IsNull() const { return VarIsNull(Value()); }
 
-std::string TField::AsString() const { return VarToStr(Value()); }
+// The readers look at the stored value in place: no copy of it per call.
+std::string TField::AsString() const {
+  if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
+  return VarToStr(DataSet_->FieldValue(Index_));
+}
 
 // A text value converts by the classic text rules rather than the variant ones.
 int TField::AsInteger() const {
-  const Variant V = Value();
+  if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
+  const Variant& V = DataSet_->FieldValue(Index_);
   if (VarIsNull(V)) return 0;
   return VarIsStr(V) ? StrToInt(*V.StrPtr()) : VarToInteger(V);
 }
 
 int64_t TField::AsLargeInt() const {
-  const Variant V = Value();
+  if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
+  const Variant& V = DataSet_->FieldValue(Index_);
   if (VarIsNull(V)) return 0;
   return VarIsStr(V) ? StrToInt64(*V.StrPtr()) : VarToInt64(V);
 }
 
 double TField::AsFloat() const {
-  const Variant V = Value();
+  if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
+  const Variant& V = DataSet_->FieldValue(Index_);
   if (VarIsNull(V)) return 0;
   return VarIsStr(V) ? StrToFloat(*V.StrPtr()) : VarToDouble(V);
 }
 
 TDateTime TField::AsDateTime() const {
-  const Variant V = Value();
+  if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
+  const Variant& V = DataSet_->FieldValue(Index_);
   if (VarIsNull(V)) return 0;
   return VarIsStr(V) ? TextToDateTime(*V.StrPtr()) : VarToDateTime(V);
 }
 
 bool TField::AsBoolean() const {
-  const Variant V = Value();
+  if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
+  const Variant& V = DataSet_->FieldValue(Index_);
   if (VarIsNull(V)) return false;
   return VarIsStr(V) ? StrToBool(*V.StrPtr()) : VarToBoolean(V);
 }

@@ -1,6 +1,7 @@
 #include "platform/graphics/PixelPicture.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "platform/core/Format.h"
@@ -38,11 +39,17 @@ void CheckFrame(const TPixelFrame& Frame, int Number) {
   }
 }
 
+// Each key's ink is looked up once, not once a pixel (forms load their
+// glyphs every time they open).
 void DrawFrame(TBitmap& Picture, const TPixelFrame& Frame, int Left) {
+  std::array<const TPixelInk*, 256> Inks{};
   for (size_t Y = 0; Y < Frame.Rows.size(); ++Y) {
     const std::string_view Row = Frame.Rows[Y];
-    for (size_t X = 0; X < Row.size(); ++X)
-      Picture.SetPixel(Left + static_cast<int>(X), static_cast<int>(Y), FindInk(Frame.Palette, Row[X])->Color);
+    for (size_t X = 0; X < Row.size(); ++X) {
+      const TPixelInk*& Ink = Inks[static_cast<unsigned char>(Row[X])];
+      if (Ink == nullptr) Ink = FindInk(Frame.Palette, Row[X]);
+      Picture.SetPixel(Left + static_cast<int>(X), static_cast<int>(Y), Ink->Color);
+    }
   }
 }
 

@@ -40,7 +40,9 @@ constexpr size_t CostSlack = 4096;
 }  // namespace
 
 void TWireWriter::WriteLittleEndian(uint64_t Value, int Width) {
-  for (int K = 0; K < Width; ++K) Bytes_.push_back(static_cast<char>((Value >> (8 * K)) & 0xFF));
+  char Little[8];
+  for (int K = 0; K < Width; ++K) Little[K] = static_cast<char>((Value >> (8 * K)) & 0xFF);
+  Bytes_.append(Little, static_cast<size_t>(Width));
 }
 
 void TWireWriter::WriteText(const std::string& Text) {

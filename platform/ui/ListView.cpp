@@ -270,9 +270,7 @@ TANDREL_PUBLISH(TListItems) {}
 TListItems::TListItems(TListView* Owner) : TCollection(Owner, TCollection::NewItem<TListItem>), Owner_(Owner) {}
 
 int TListItems::IndexOf(const TListItem* Item) const {
-  for (int I = 0; I < Count(); ++I)
-    if (this->Item(I) == Item) return I;
-  return -1;
+  return Item != nullptr && Item->Collection() == this ? Item->Index() : -1;
 }
 
 void TListItems::Update(TCollectionItem* /*Item*/) { Owner_->ItemsChanged(); }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "platform/core/Dispatch.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
@@ -210,6 +214,58 @@ TEST(ClientDataSetPosts, AUniqueIndexRefusesAnotherRecordsKeyOnly) {
   Cds.FieldByName("K")->SetAsString("bb");
   EXPECT_NO_THROW(Cds.Post());
   EXPECT_EQ(Cds.RecordCount(), 5);
+}
+
+// Many records lie in many blocks: appends, edits and deletes must leave the
+// order a stable sort of the whole list gives, the cursor on the posted record.
+TEST(ClientDataSetPosts, ManyRecordsKeepTheOrderAStableSortGives) {
+  std::mt19937 Random(5);
+  TClientDataSet Cds(nullptr);
+  Cds.IndexDefs()->AddIndexDef("ByKey", "K", TIndexOptions{});
+  Cds.SetIndexName("ByKey");
+  Cds.SetData(MakeDataPacket({{"K", ftInteger, 0}, {"SEQ", ftInteger, 0}}, {}));
+  struct TRow {
+    int K, Seq;
+    bool operator==(const TRow&) const = default;
+  };
+  std::vector<TRow> Model;
+  auto Settle = [&] {
+    std::stable_sort(Model.begin(), Model.end(), [](const TRow& A, const TRow& B) { return A.K < B.K; });
+  };
+  auto FirstOf = [&](int K) {
+    return std::find_if(Model.begin(), Model.end(), [&](const TRow& R) { return R.K == K; }) - Model.begin();
+  };
+  for (int Seq = 0; Seq < 4000; ++Seq) {
+    const int K = static_cast<int>(Random() % 400);
+    const unsigned Action = Model.size() < 100 ? 0 : Random() % 6;
+    if (Action >= 3 && !Cds.FindKey({K})) continue;
+    if (Action == 5) {  // delete the first with the key
+      Model.erase(Model.begin() + FirstOf(K));
+      Cds.Delete();
+      continue;
+    }
+    if (Action >= 3) {  // give the first with the key another key
+      TRow& Edited = Model[static_cast<size_t>(FirstOf(K))];
+      Edited.K = static_cast<int>(Random() % 400);
+      Cds.Edit();
+      Cds.FieldByName("K")->SetAsInteger(Edited.K);
+    } else {
+      Cds.Append();
+      Model.push_back({K, Seq});
+      Cds.FieldByName("K")->SetAsInteger(K);
+      Cds.FieldByName("SEQ")->SetAsInteger(Seq);
+    }
+    const int Posted = Cds.FieldByName("SEQ")->AsInteger();
+    Cds.Post();
+    Settle();
+    const auto Place = std::find_if(Model.begin(), Model.end(), [&](const TRow& R) { return R.Seq == Posted; });
+    ASSERT_EQ(Cds.RecNo(), Place - Model.begin() + 1) << "step " << Seq;
+  }
+  ASSERT_GT(Model.size(), 1000u);
+  std::vector<TRow> Walked;
+  for (Cds.First(); !Cds.Eof(); Cds.Next())
+    Walked.push_back({Cds.FieldByName("K")->AsInteger(), Cds.FieldByName("SEQ")->AsInteger()});
+  EXPECT_EQ(Walked, Model);
 }
 
 TEST_F(ClientDataSetTest, MalformedPacketsAreRefusedWhole) {

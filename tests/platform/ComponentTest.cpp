@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +81,36 @@ TEST(Components, RemovalReachesEachOwnedComponentOnceWhileHandlersChangeTheList)
     Gone->Free();
     EXPECT_EQ(Log, C.Expected) << C.Name;
     EXPECT_EQ(Owner.FindComponent("Gone"), nullptr) << C.Name;
+  }
+}
+
+// An owner being destroyed frees all it owns: only the components that asked
+// hear of each removal, wherever they stand in the freeing order.
+TEST(Components, WhileTheOwnerIsDestroyedThoseThatAskedHearOfRemovals) {
+  struct TCase {
+    const char* Name;
+    bool WatcherFirst;  // created before the one it watches, so freed after it
+  };
+  for (const TCase C : {TCase{"watcher first", true}, TCase{"watcher last", false}}) {
+    std::vector<std::string> Log;
+    auto* Owner = new TComponent(nullptr);
+    TListener* Watcher = nullptr;
+    if (C.WatcherFirst) Watcher = new TListener(Owner, Log);
+    auto* Watched = new TSampleControl(Owner);
+    auto* Bystander = new TListener(Owner, Log);
+    if (!C.WatcherFirst) Watcher = new TListener(Owner, Log);
+    Watcher->SetName("Watcher");
+    Watched->SetName("Watched");
+    Bystander->SetName("Bystander");
+    Watched->FreeNotification(Watcher);
+    // Buddies both ways: each clears its reference when the other goes first.
+    auto* Buddy = new TSampleControl(Owner);
+    Buddy->SetBuddy(Watched);
+    Watched->SetBuddy(Buddy);
+    delete Owner;
+    const std::vector<std::string> Expected =
+        C.WatcherFirst ? std::vector<std::string>{"Watcher:Watched"} : std::vector<std::string>{};
+    EXPECT_EQ(Log, Expected) << C.Name;
   }
 }
 
@@ -238,6 +270,65 @@ TEST(Collections, SetOrderTakesEachItemOnce) {
   const std::vector<std::vector<TCollectionItem*>> Wrong = {{A, B}, {A, A, B}, {A, B, Stranger}, {A, B, C, C}};
   for (const auto& Order : Wrong) EXPECT_THROW(Columns.SetOrder(Order), EListError);
   EXPECT_EQ(Columns.Items(0), C) << "a refused order changes nothing";
+}
+
+// Long collections are kept in blocks: every change must leave the items in
+// the order a plain array would have, each knowing its place.
+TEST(Collections, LongCollectionsMatchAPlainArrayThroughEveryChange) {
+  std::mt19937 Random(11);
+  auto Pick = [&](size_t Count) { return static_cast<int>(Random() % Count); };
+  TSampleControl Control(nullptr);
+  TCollection& Columns = *Control.Columns();
+  std::vector<TCollectionItem*> Model;
+  auto Check = [&](const char* Step) {
+    ASSERT_EQ(Columns.Count(), static_cast<int>(Model.size())) << Step;
+    for (size_t I = 0; I < Model.size(); ++I) {
+      ASSERT_EQ(Columns.Items(static_cast<int>(I)), Model[I]) << Step << " at " << I;
+      ASSERT_EQ(Model[I]->Index(), static_cast<int>(I)) << Step << " at " << I;
+    }
+  };
+  for (int Step = 0; Step < 8000; ++Step) {
+    switch (Model.size() < 50 ? 0 : Random() % 7) {
+      case 0:
+        Model.push_back(Columns.Add());
+        break;
+      case 1:
+      case 2: {
+        const int At = Pick(Model.size() + 1);
+        Model.insert(Model.begin() + At, Columns.Insert(At));
+        break;
+      }
+      case 3: {
+        const int At = Pick(Model.size());
+        Columns.Delete(At);
+        Model.erase(Model.begin() + At);
+        break;
+      }
+      case 4: {  // freed by itself, wherever it is
+        const int At = Pick(Model.size());
+        delete Model[static_cast<size_t>(At)];
+        Model.erase(Model.begin() + At);
+        break;
+      }
+      default: {
+        const int From = Pick(Model.size()), To = Pick(Model.size());
+        TCollectionItem* Moved = Model[static_cast<size_t>(From)];
+        Moved->SetIndex(To);
+        Model.erase(Model.begin() + From);
+        Model.insert(Model.begin() + To, Moved);
+        break;
+      }
+    }
+    if (Step % 1000 == 999) Check("changes");
+  }
+  ASSERT_GT(Model.size(), 1000u);
+  Check("changes");
+  std::shuffle(Model.begin(), Model.end(), Random);
+  Columns.SetOrder(Model);
+  Check("new order");
+  for (TCollectionItem* Item : Model) EXPECT_EQ(Columns.FindItemID(Item->ID()), Item);
+  Columns.Clear();
+  EXPECT_EQ(Columns.Count(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -147,6 +150,42 @@ TEST(SortedListView, ItemsTakeThePlaceAStableSortGivesThem) {
     std::vector<std::string> Order;
     for (int I = 0; I < View.Items()->Count(); ++I) Order.push_back(View.Items()->Item(I)->Caption());
     EXPECT_EQ(Order, C.Expected) << C.What;
+  }
+}
+
+// A long sorted list (its items in many blocks) under adds, renames and
+// deletions keeps the order a stable sort of the whole list gives.
+TEST(SortedListView, ALongListKeepsTheOrderAStableSortGives) {
+  std::mt19937 Random(3);
+  auto Key = [&] { return "K" + std::to_string(100 + Random() % 300); };
+  TListView View(nullptr);
+  View.SetSortType(stText);
+  std::vector<TListItem*> Model;
+  auto Settle = [&] {
+    std::stable_sort(Model.begin(), Model.end(),
+                     [](const TListItem* A, const TListItem* B) { return A->Caption() < B->Caption(); });
+  };
+  for (int Step = 0; Step < 3000; ++Step) {
+    const unsigned Action = Model.size() < 50 ? 0 : Random() % 5;
+    if (Action <= 2) {  // added, then named: it comes from the front
+      TListItem* Item = View.Items()->Add();
+      Model.insert(Model.begin(), Item);
+      Item->SetCaption(Key());
+    } else if (Action == 3) {
+      TListItem* Item = Model[Random() % Model.size()];
+      Item->SetCaption(Key());
+    } else {
+      const size_t At = Random() % Model.size();
+      Model[At]->Delete();
+      Model.erase(Model.begin() + static_cast<std::ptrdiff_t>(At));
+    }
+    Settle();
+  }
+  ASSERT_GT(Model.size(), 1000u);
+  ASSERT_EQ(View.Items()->Count(), static_cast<int>(Model.size()));
+  for (size_t I = 0; I < Model.size(); ++I) {
+    ASSERT_EQ(View.Items()->Item(static_cast<int>(I)), Model[I]) << I;
+    ASSERT_EQ(View.Items()->IndexOf(Model[I]), static_cast<int>(I)) << I;
   }
 }
 
