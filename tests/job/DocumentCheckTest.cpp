@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/ui/ListView.h"
 #include "platform/ui/MaskUtils.h"
 #include "tests/job/JobTestHost.h"
 
@@ -118,5 +119,39 @@ TEST_F(TJobHost, PastedTextKeepsOnlyWhatTheMaskTakes) {
     me01()->SetSelText(C.Pasted);
     EXPECT_EQ(me01()->EditText(), C.Shown);
     EXPECT_TRUE(MaskAllows(me01()->EditText()));
+  }
+}
+
+// A set saved with the document and the kept controls of GroupBox1.
+TEST_F(TJobHost, OpeningASavedSetChecksItsDocumentAgain) {
+  Documents->Existing = {"2401-20249011"};
+  State->Messages["E100431"] = "销退单不存在!";
+  const std::string Fields = "me01.Text;ed02.Text;cbo03.ItemIndex;";
+  Server->Sets = {{"现有", "U01", "QVXB27", "20241213", Fields, "240120249011   \r\n01\r\n1\r\n"},
+                  {"已删", "U01", "QVXB27", "20241213", Fields, "240120249012   \r\n02\r\n2\r\n"}};
+  OpenJob();
+  auto* List = dynamic_cast<TListView*>(Part("lstCondition"));
+  auto* Open = dynamic_cast<TControl*>(Part("btnOpen"));
+  ASSERT_NE(List, nullptr);
+  ASSERT_EQ(List->Items()->Count(), 2);
+  struct TCase {
+    const char* Set;
+    const char* Shown;
+    const char* Flow;
+    int State;
+    std::vector<std::string> Dialogs;
+  };
+  const TCase Cases[] = {{"已删", "2401-20249012   ", "02", 2, {"销退单不存在!"}},
+                         {"现有", "2401-20249011   ", "01", 1, {}}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Shown);
+    THeadlessDriver::Reset();
+    for (int I = 0; I < List->Items()->Count(); ++I)
+      if (List->Items()->Item(I)->Caption() == C.Set) List->SetSelected(List->Items()->Item(I));
+    THeadlessDriver::Click(Open);
+    EXPECT_EQ(me01()->EditText(), C.Shown);
+    EXPECT_EQ(GetStrProp(Part("ed02"), "Text"), C.Flow);
+    EXPECT_EQ(GetOrdProp(Part("cbo03"), "ItemIndex"), C.State);
+    EXPECT_EQ(DialogTexts(), C.Dialogs);
   }
 }
