@@ -50,6 +50,11 @@ bool ElementText(const Variant& Element, std::string& Text) {
 
 // --- template hooks -------------------------------------------------------------
 
+bool TfrmQvxb27::BuildJobParams() {
+  if (!DocumentAccepted()) return false;
+  return TfrmBaseBatch::BuildJobParams();
+}
+
 void TfrmQvxb27::DefineJob() {
   TfrmBaseBatch::DefineJob();
   SetConditionCount(1);
@@ -125,23 +130,46 @@ void TfrmQvxb27::F2Pressed(Word Key, TControl* Control) {
 void TfrmQvxb27::me01Exit(TObject* /*Sender*/) {
   ValidationFailed = false;
   bool Found = true;
+  const std::string Shown = me01->EditText();
   try {
     if (Trim(me01->Text()).empty()) return;
-    const std::string Shown = me01->EditText();
+    // A user cancelling is not asked about the document, so nothing is learnt.
+    const bool Cancelling = btnCancel != nullptr && ActiveControl() == btnCancel;
     const std::string Type = PadRightStr(Utf8Copy(Shown, 1, TypeWidth), TypeWidth);
     const std::string Number = PadRightStr(Utf8Copy(Shown, TypeWidth + 2, Utf8Length(Shown)), NumberWidth);
     Variant Value;
     Found = LookupValue(Variant("COPTI"), Variant("04"), "N", 0, Value,
                         VarArrayOf({Variant(Type), Variant(Number), Variant("N"), Variant("N"), Variant("U")}));
+    if (!Cancelling) {
+      CheckedDocument = Shown;
+      DocumentFound = Found;
+    }
   } catch (const std::exception& E) {
     AddErrorText(E.what());
     Found = false;
+    CheckedDocument = Shown;
+    DocumentFound = false;
   }
   if (Found) return;
-  ValidationFailed = true;
   ShowMessageCodes("E;100431");
+  RefuseDocument();
+}
+
+void TfrmQvxb27::RefuseDocument() {
+  ValidationFailed = true;
   if (me01->CanFocus()) me01->SetFocus();
   me01->SelectAll();
+}
+
+bool TfrmQvxb27::DocumentAccepted() {
+  if (Trim(me01->Text()).empty()) return true;
+  if (me01->EditText() != CheckedDocument) {
+    me01Exit(me01);
+    return !ValidationFailed;
+  }
+  // Refused as the user left the field: the message was shown then.
+  if (!DocumentFound) RefuseDocument();
+  return DocumentFound;
 }
 
 void TfrmQvxb27::ed02Exit(TObject* /*Sender*/) {}

@@ -40,6 +40,9 @@ class TfrmQvxb27 : public TfrmBaseBatch {
   TComboBox* cbo03 = nullptr;
 
   // --- template hooks -------------------------------------------------------
+  // Refuses to send a document the existence check does not find (checked
+  // now when its text changed since the last check).
+  bool BuildJobParams() override;
   void DefineJob() override;
   bool Initialize(const Variant& Params) override;
   bool FillConditionCaptions(Variant& Captions, int Offset) override;
@@ -56,8 +59,15 @@ class TfrmQvxb27 : public TfrmBaseBatch {
   void ed02Exit(TObject* Sender);
 
  private:
+  // The run handling clears ValidationFailed before it sends the job, so
+  // the last check's text and outcome are kept here.
+  bool DocumentAccepted();
   // The lookup window's pick written into me01; a pick that is no row of
   // type and number, or that the mask cannot show as it is, changes nothing.
   void LookupDocument();
   bool ShowDocument(const Variant& Row);
+  void RefuseDocument();
+
+  std::string CheckedDocument;
+  bool DocumentFound = false;
 };

@@ -97,3 +97,35 @@ TEST_F(TJobHost, HostValuesRunTheJobOnlyWhenTheFormTakesThem) {
     Application().ProcessMessages();
   }
 }
+
+// The document is checked as the user leaves it for the run button, or
+// when the job is sent without leaving it (a host's run, a lookup's pick):
+// a missing one is never sent, and its message shows once.
+TEST_F(TJobHost, AMissingDocumentIsNeverSent) {
+  Documents->Existing = {"2401-20249011"};
+  Server->RequestAnswer = "20241213000007";
+  State->Messages["E100431"] = "销退单不存在!";
+  TDLLBaseController* C = OpenJob();
+  TypeDocument("240120249012");
+  THeadlessDriver::Click(Button("btnOk"));
+  EXPECT_THAT(DialogTexts(), ElementsAre("销退单不存在!"));
+  EXPECT_THAT(Server->Requests, IsEmpty());
+  EXPECT_FALSE(C->IsClosed());
+  EXPECT_EQ(Form()->ActiveControl(), me01());
+
+  // Picked in the lookup window and sent at once.
+  THeadlessDriver::Reset();
+  State->F2Answer = VarArrayOf({VarArrayOf({Variant("2402"), Variant("1")})});
+  THeadlessDriver::PressKey(VK_F2);
+  ASSERT_EQ(me01()->EditText(), "2402-1          ");
+  Button("btnOk")->Click();
+  EXPECT_THAT(DialogTexts(), ElementsAre("销退单不存在!"));
+  EXPECT_THAT(Server->Requests, IsEmpty());
+
+  // Put right, it goes.
+  THeadlessDriver::Reset();
+  TypeDocument("240120249011");
+  THeadlessDriver::Click(Button("btnOk"));
+  EXPECT_THAT(DialogTexts(), ElementsAre("Message I000004"));
+  EXPECT_EQ(Server->Requests.size(), 1u);
+}
