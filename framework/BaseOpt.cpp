@@ -67,6 +67,7 @@ TANDREL_PUBLISH(TfrmBaseOpt) {
   Info.Method<&TfrmBaseOpt::rdoExceptTimeClick>("rdoExceptTimeClick");
   Info.Method<&TfrmBaseOpt::edDateEnter>("edDateEnter");
   Info.Method<&TfrmBaseOpt::edDateExit>("edDateExit");
+  Info.Method<&TfrmBaseOpt::edTimeExit>("edTimeExit");
   Info.Method<&TfrmBaseOpt::btnSpdClick>("btnSpdClick");
   Info.Method<&TfrmBaseOpt::miOKExitClick>("miOKExitClick");
   Info.Method<&TfrmBaseOpt::miOKNoExitClick>("miOKNoExitClick");
@@ -320,6 +321,18 @@ void TfrmBaseOpt::RebuildRequiredFields(std::initializer_list<std::string> Parts
   RebuildingRequired = false;
 }
 
+namespace {
+
+// Whether a required-field list has an entry for Name.
+bool Carries(const std::string& List, const std::string& Name) {
+  std::string Rest = List;
+  while (!Rest.empty())
+    if (Trim(GetSepField(CutSepField(Rest, ","), ";", 1)) == Name) return true;
+  return false;
+}
+
+}  // namespace
+
 void TfrmBaseOpt::SetRequiredFields(const std::string& List) {
   std::string Extra;
   std::string Rest = RequiredFields;
@@ -327,8 +340,9 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& List) {
     const std::string Entry = CutSepField(Rest, ",");
     const std::string Name = Trim(GetSepField(Entry, ";", 1));
     const std::string Flag = Trim(GetSepField(Entry, ";", 2));
-    // Carried already (every carried entry begins with ",").
-    if (const size_t At = Extra.find(Name); At != std::string::npos && At > 0 && Extra[At - 1] == ',') continue;
+    // Carried already. The whole name is compared: a name that only begins
+    // another carried one (edNo beside edNo2) is a field of its own.
+    if (Carries(Extra, Name)) continue;
     auto* Control = dynamic_cast<TWinControl*>(FindComponent(Name));
     if (Name.empty() || Control == nullptr) continue;
     TWinControl* Page = Control;
@@ -341,6 +355,31 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& List) {
       Extra += "," + Name;
   }
   TfrmBaseGene::SetRequiredFields(List + Extra);
+}
+
+namespace {
+
+// A spin edit's text as a time part: digits only, within 0..Max.
+int TimePart(const TOvSpinEdit* Edit, int Max) {
+  const std::string Text = Trim(Edit->Text());
+  int Value = -1;
+  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos || !TryStrToInt(Text, Value) ||
+      Value > Max)
+    throw EConvertError("'" + Text + "' is not a valid time");
+  return Value;
+}
+
+}  // namespace
+
+void TfrmBaseOpt::edTimeExit(TObject* Sender) {
+  auto* Edit = dynamic_cast<TOvSpinEdit*>(Sender);
+  if (Edit == nullptr) return;
+  std::erase(TimePartsRefused_, Edit);
+  try {
+    TimePart(Edit, Edit->MaxValue());
+  } catch (const EConvertError&) {
+    TimePartsRefused_.push_back(Edit);
+  }
 }
 
 void TfrmBaseOpt::edDateEnter(TObject* /*Sender*/) {}
@@ -364,43 +403,29 @@ void TfrmBaseOpt::F2Pressed(Word Key, TControl* Control) {
 
 bool TfrmBaseOpt::FillEnvironment(Variant& Env, int Count) {
   if (!TfrmBaseGene::FillEnvironment(Env, Count)) return false;
+  // A derived form's shorter environment has no run options to carry.
+  if (Count < 12 || VarArrayHighBound(Env, 1) < 12) return true;
   FormatSettings().ShortDateFormat = "YYYY/MM/DD";
   if (PeriodDown()) Env.SetElement(9, Variant(LowerCase(JobKind)));
   Env.SetElement(11, VarFromDateTime(Now()));
-  switch (RunMode()) {
-    case rmQueue: Env.SetElement(10, Variant(static_cast<int>(rmQueue))); break;
-    case rmRealTime: Env.SetElement(10, Variant(static_cast<int>(rmRealTime))); break;
-    case rmTimed:
-      Env.SetElement(10, Variant(static_cast<int>(rmTimed)));
-      try {
-        FillRunMoment(Env);
-      } catch (const std::exception&) {
-        Env.SetElement(10, Variant(static_cast<int>(rmQueue)));
-        std::string DateText, TimeText;
-        GetMessageText("I", "000009", DateText);
-        GetMessageText("I", "000010", TimeText);
-        ShowMessageCodes("E;000005;" + DateText + ";" + TimeText);
-        return false;
-      }
-      break;
+  const TRunMode Mode = RunMode();
+  Env.SetElement(10, Variant(static_cast<int>(Mode)));
+  if (Mode == rmTimed) {
+    try {
+      FillRunMoment(Env);
+    } catch (const std::exception&) {
+      Env.SetElement(10, Variant(static_cast<int>(rmQueue)));
+      std::string DateText, TimeText;
+      GetMessageText("I", "000009", DateText);
+      GetMessageText("I", "000010", TimeText);
+      ShowMessageCodes("E;000005;" + DateText + ";" + TimeText);
+      return false;
+    }
   }
   Env.SetElement(12, Variant(chkNotify->Checked() ? NotifyRecipients : std::string()));
   return true;
 }
 
-namespace {
-
-// A spin edit's text as a time part: digits only, within 0..Max.
-int TimePart(const TOvSpinEdit* Edit, int Max) {
-  const std::string Text = Trim(Edit->Text());
-  int Value = -1;
-  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos || !TryStrToInt(Text, Value) ||
-      Value > Max)
-    throw EConvertError("'" + Text + "' is not a valid time");
-  return Value;
-}
-
-}  // namespace
 
 void TfrmBaseOpt::FillRunMoment(Variant& Env) {
   std::string Day;
@@ -419,23 +444,30 @@ void TfrmBaseOpt::FillRunMoment(Variant& Env) {
     Day = TimedRunDateText();
   }
   if (Hourly) return;
+  // A schedule that gives no first run date cannot be placed.
+  if (PeriodDown() && FirstRunDate.empty()) throw EConvertError("the schedule has no first run date");
   // The parts are checked first: a time the user cannot have meant (25
-  // o'clock, 60 minutes) must not roll over into another moment.
-  TimePart(edHour, 23);
-  TimePart(edMin, 59);
-  TimePart(edSec, 59);
-  const TDateTime Moment =
-      StrToDateTime(Day + " " + Trim(edHour->Text()) + ":" + Trim(edMin->Text()) + ":" + Trim(edSec->Text()) + ":00");
-  // A run set before the submission would run at once, or never.
-  if (Moment < Now()) throw EConvertError("the run time lies in the past");
+  // o'clock, 60 minutes) must not roll over into another moment, nor be
+  // sent as the edit's nearest value without the user seeing it first.
+  const bool TypedOutOfRange = !TimePartsRefused_.empty();
+  TimePartsRefused_.clear();
+  if (TypedOutOfRange && !PeriodDown()) throw EConvertError("a time part was typed out of its range");
+  const int Hour = TimePart(edHour, 23);
+  const int Minute = TimePart(edMin, 59);
+  const int Second = TimePart(edSec, 59);
+  const TDateTime Moment = StrToDate(Day) + EncodeTime(Hour, Minute, Second, 0);
+  // A single run set before the submission would run at once, or never; a
+  // schedule's first run is the server's to place.
+  if (!PeriodDown() && Moment < Now()) throw EConvertError("the run time lies in the past");
   Env.SetElement(11, VarFromDateTime(Moment));
 }
 
 std::string TfrmBaseOpt::TimedRunDateText() {
   const std::string Text = Trim(edDate->Text());
   const TDateTime Day = ParseDateLayout(Text, static_cast<TDateType>(DateStyle()), DateSeparator());
-  // An empty, partial or impossible date reads as no date at all.
-  if (Day == 0) throw EConvertError("'" + Text + "' is not a valid date");
+  // An empty, partial or impossible date (the 30th of February would carry
+  // into March) is no run date.
+  if (Day == 0 || YmdToDate(NormalizeDate(Text)) != Day) throw EConvertError("'" + Text + "' is not a valid date");
   return FormatDateTime(FormatSettings().ShortDateFormat, Day);
 }
 

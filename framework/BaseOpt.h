@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/BaseGene.h"
 
@@ -140,6 +141,9 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void rdoExceptTimeClick(TObject* Sender);
   void edDateEnter(TObject* Sender);
   void edDateExit(TObject* Sender);
+  // Leaving an hour, minute or second edit: a typed value out of its range
+  // refuses the next submission, as the edit puts it back into range.
+  void edTimeExit(TObject* Sender);
   void btnSpdClick(TObject* Sender);
   void miOKExitClick(TObject* Sender);
   void miOKNoExitClick(TObject* Sender);
@@ -196,4 +200,7 @@ class TfrmBaseOpt : public TfrmBaseGene {
   std::string SubmitJob(std::string& Failure);
   void ChooseOkExit(bool CloseAfter);
   void LoadOptionGlyphs();
+
+  // The time edits left with a value out of range since the last submission.
+  std::vector<const TControl*> TimePartsRefused_;
 };

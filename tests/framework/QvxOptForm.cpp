@@ -14,6 +14,7 @@ TANDREL_PUBLISH(TfrmQvxOpt) {
   Info.Field("cboKind", &TfrmQvxOpt::cboKind);
   Info.Field("chkAll", &TfrmQvxOpt::chkAll);
   Info.Field("edNote", &TfrmQvxOpt::edNote);
+  Info.Field("edNote2", &TfrmQvxOpt::edNote2);
   Info.Field("mmRemark", &TfrmQvxOpt::mmRemark);
   Info.Field("pnlMore", &TfrmQvxOpt::pnlMore);
   Info.Field("edInner", &TfrmQvxOpt::edInner);
@@ -30,6 +31,11 @@ void TfrmQvxOpt::DefineJob() {
   SetDateFields("meDate");
   SetConditionCount(2);
   SetRequiredFields(Required);
+}
+
+void TfrmQvxOpt::BuildCycleStyle() {
+  TfrmBaseOpt::BuildCycleStyle();
+  if (!VarIsEmpty(ForcedCycleStyle)) CycleStyle = ForcedCycleStyle;
 }
 
 bool TfrmQvxOpt::FillConditionCaptions(Variant& Captions, int Offset) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // A small job form on the run-options form, as a job's own form is: a date,
-// a customer panel, a kind list, a check box, a note and a memo on its
+// a customer panel, a kind list, a check box, two notes and a memo on its
 // first page, and an inner panel holding one more edit. It names its own
 // required fields and hands its values to the job parameters.
 
@@ -29,14 +29,18 @@ class TfrmQvxOpt : public TfrmBaseOpt {
   TComboBox* cboKind = nullptr;
   TCheckBox* chkAll = nullptr;
   TEdit* edNote = nullptr;
+  TEdit* edNote2 = nullptr;
   TMemo* mmRemark = nullptr;
   TPanel* pnlMore = nullptr;
   TEdit* edInner = nullptr;
 
   // Set to true when the form is destroyed.
   bool* DestroyedFlag = nullptr;
+  // The schedule pattern the form takes whatever its page shows (unset: the page's).
+  Variant ForcedCycleStyle;
 
   void DefineJob() override;
+  void BuildCycleStyle() override;
   bool FillConditionCaptions(Variant& Captions, int Offset) override;
   bool FillConditionValues(Variant& Values, int Offset) override;
 };

@@ -31,9 +31,16 @@ class TRunOptionsFixture : public TFrameworkConfiguration {
     Dispatcher.RegisterServer(TfrmBaseOpt::AppServerObject,
                               [Store] { return CreateAutoObject<TFakeAppServer>(Store); });
     Dispatcher.Open("127.0.0.1", 0);
-    WriteClientIni("[Server Information]\r\nComputerName=localhost\r\nServerPort=" +
-                   std::to_string(Dispatcher.Port()) + "\r\n");
+    ClientIni("");
     State->Settings = {{"Sys001", "1"}, {"Sys002", "/"}, {"ORV002", "ERP"}};
+    State->Messages = {{"E000005", "Bad date! %s%s"},     {"E000013", "Not submitted: %s"},
+                       {"E000037", "Required: %s"},       {"I000004", "Job %s submitted"},
+                       {"I000009", "Check the run date"}, {"I000010", " and time."}};
+  }
+  // The client configuration naming the double's port, with Extra sections.
+  void ClientIni(const std::string& Extra) {
+    WriteClientIni("[Server Information]\r\nComputerName=localhost\r\nServerPort=" +
+                   std::to_string(Dispatcher.Port()) + "\r\n" + Extra);
   }
   void TearDown() override {
     ProcessMessages();
@@ -70,6 +77,10 @@ class TRunOptionsFixture : public TFrameworkConfiguration {
     Application().ProcessMessages();
     if (Destroyed) (void)Form.release();
   }
+
+  // The record the server received last, element by element.
+  Variant Sent(int Element) const { return Server->Requests.back().GetElement(Element); }
+  Variant SentEnvironment(int Slot) const { return Sent(0).GetElement(Slot); }
 
   std::vector<std::string> DialogTexts() const {
     std::vector<std::string> Texts;
