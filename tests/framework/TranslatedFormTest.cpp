@@ -4,98 +4,34 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "controls/GSpeedButton.h"
 #include "controls/SelectPanel.h"
 #include "language/Translator.h"
-#include "platform/components/Collection.h"
-#include "platform/core/Classes.h"
-#include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "framework/OvNotify.h"
 #include "platform/ui/AlignGrid.h"
 #include "tests/framework/BaseGeneTestSupport.h"
+#include "tests/framework/TranslatedTexts.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The tests folder; the module's language files lie beside it.
-fs::path TestsFolder() {
-  const char* Data = std::getenv("TANDREL_TEST_DATA");
-  return Data != nullptr ? fs::path(Data) : fs::path("tests");
-}
-
-bool HasCJK(const std::string& Text) {
-  for (unsigned char C : Text)
-    if (C >= 0xE3 && C <= 0xE9) return true;  // lead bytes of U+3000..U+9FFF
-  return false;
-}
-
-// Every text a published property holds, through object properties,
-// string lists and collections, with where it was found.
-void CollectTexts(const TObject* Object, const std::string& Where, std::set<const TObject*>& Seen,
-                  std::vector<std::pair<std::string, std::string>>& Texts) {
-  if (Object == nullptr || !Seen.insert(Object).second) return;
-  if (const auto* Lines = dynamic_cast<const TStrings*>(Object)) {
-    Texts.emplace_back(Where, Lines->Text());
-    return;
-  }
-  if (const auto* Collection = dynamic_cast<const TCollection*>(Object))
-    for (int I = 0; I < Collection->Count(); ++I)
-      CollectTexts(Collection->Items(I), Where + "[" + std::to_string(I) + "]", Seen, Texts);
-  for (const TPropInfo* Prop : GetPropList(Object)) {
-    const std::string Path = Where + "." + Prop->Name;
-    if (Prop->Kind() == tkString) {
-      Texts.emplace_back(Path, GetStrProp(Object, *Prop));
-    } else if (Prop->Kind() == tkClass) {
-      const TObject* Inner = GetObjectProp(Object, *Prop);
-      // Components named by a property are walked as components.
-      if (dynamic_cast<const TComponent*>(Inner) == nullptr) CollectTexts(Inner, Path, Seen, Texts);
-    }
-  }
-}
-
-void CollectComponentTexts(const TComponent* Component, const std::string& Where, std::set<const TObject*>& Seen,
-                           std::vector<std::pair<std::string, std::string>>& Texts) {
-  CollectTexts(Component, Where, Seen, Texts);
-  for (int I = 0; I < Component->ComponentCount(); ++I) {
-    const TComponent* Child = Component->Components(I);
-    CollectComponentTexts(Child, Where + "/" + (Child->Name().empty() ? "?" : Child->Name()), Seen, Texts);
-  }
-}
+using frameworktest::HasCJK;
 
 class TranslatedForm : public frameworktest::TBaseGeneFixture {
  protected:
-  // Installs the module's files of Code and the test form's.
-  void InstallLanguage(const std::string& Code) {
-    const fs::path Target = Install / ("MultiLanguage/" + Code);
-    fs::create_directories(Target);
-    for (const fs::path& Source : {TestsFolder() / "../language/MultiLanguage" / Code,
-                                   TestsFolder() / "framework/MultiLanguage" / Code})
-      for (const auto& Entry : fs::directory_iterator(Source))
-        fs::copy_file(Entry.path(), Target / Entry.path().filename(), fs::copy_options::overwrite_existing);
-  }
-
   std::vector<std::pair<std::string, std::string>> ShownTexts(const std::string& Code, const std::string& Ini) {
-    InstallLanguage(Code);
+    frameworktest::InstallLanguage(Install.Path(), Code);
     UseServer("127.0.0.1", 211);
     testsupport::WriteFile(Install / "TandrelC.ini",
                            envtest::ReadBytes(Install / "TandrelC.ini") + "[CodePage]\r\n" + Ini);
     OpenForm();
     Form->ConvertTexts();
-    std::set<const TObject*> Seen;
-    std::vector<std::pair<std::string, std::string>> Texts;
-    CollectComponentTexts(Form.get(), Form->Name(), Seen, Texts);
-    return Texts;
+    return frameworktest::TextsOf(Form.get());
   }
 };
 
