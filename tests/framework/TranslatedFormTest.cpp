@@ -13,6 +13,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ToolBar.h"
 #include "framework/OvNotify.h"
 #include "platform/ui/AlignGrid.h"
 #include "tests/framework/BaseGeneTestSupport.h"
@@ -44,6 +45,9 @@ TEST_F(TranslatedForm, EnglishLeavesNoDesignText) {
   }
   EXPECT_GT(Checked, 0u);
   EXPECT_EQ(Form->btnCancel->Caption(), "Cancel");
+  EXPECT_EQ(Form->btnDelete->Caption(), "&Delete");
+  EXPECT_EQ(Form->spCode->btnDelete->Caption(), "") << "the panel's button of the toolbar button's name";
+  EXPECT_EQ(Form->spCode->btnDelete->Hint(), "List: remove the chosen value");
   std::string Phrase;
   Form->GetPhrase("TfrmBaseGene", "sDeleteProj", Phrase, true, "确实要删除此方案吗？");
   EXPECT_EQ(Phrase, "Delete this condition set? ");
@@ -57,6 +61,8 @@ TEST_F(TranslatedForm, TraditionalChineseLeavesNoSimplifiedText) {
   for (const auto& [Where, Text] : Texts) EXPECT_EQ(Translator.GBtoBIG5(Text), Text) << Where;
   EXPECT_EQ(Form->btnCancel->Caption(), "取消");
   EXPECT_EQ(Form->tsOption2->Caption(), "系統選項");
+  EXPECT_EQ(Form->btnDelete->Caption(), "刪除(&D)");
+  EXPECT_EQ(Form->spCode->btnDelete->Caption(), "");
 }
 
 TEST_F(TranslatedForm, SimplifiedChineseShowsTheDesignTexts) {
@@ -64,6 +70,7 @@ TEST_F(TranslatedForm, SimplifiedChineseShowsTheDesignTexts) {
   EXPECT_EQ(Form->tsOption2->Caption(), "系统选项");
   EXPECT_EQ(Form->lblCondition->Caption(), " 条件方案");
   EXPECT_EQ(Form->spCode->btnDelete->Caption(), "") << "the panel's button of the toolbar button's name";
+  EXPECT_EQ(Form->spCode->btnDelete->Hint(), "多选-删除一笔信息");
 }
 
 }  // namespace
