@@ -76,31 +76,62 @@ TEST_F(TranslatedForm, SimplifiedChineseShowsTheDesignTexts) {
 }  // namespace
 
 // The recipients dialog and the portal-user picker in English: headers,
-// buttons and what OK refuses.
+// buttons, the type list and the user column's hint, every text they hold,
+// and what OK refuses.
 TEST_F(TranslatedForm, TheRecipientsDialogSpeaksEnglish) {
   ShownTexts("ENG", "UICodePage=437\r\n");
   std::vector<std::string> Headers;
-  std::string Caption, Ok;
+  std::string Caption, Ok, TypeShown, TypeList, UserHint;
+  frameworktest::TShownTexts Texts;
   THeadlessDriver::SetModalHandler([&](TCustomForm& F) {
     auto* D = dynamic_cast<TfrmNotify*>(&F);
     if (D == nullptr) return F.SetModalResult(mrCancel);
+    Texts = frameworktest::TextsOf(D);
     for (int Col = 0; Col < 8; ++Col) Headers.push_back(D->grReceive->Cells(Col, 0));
     Caption = D->Caption();
     Ok = D->BitBtn1->Caption();
+    TypeShown = D->grReceive->Cells(4, 1);
+    if (const TCellProperties* Type = D->grReceive->ColProperties(4); Type != nullptr && Type->PickList() != nullptr)
+      TypeList = Type->PickList()->Text();
+    if (const TCellProperties* User = D->grReceive->ColProperties(0); User != nullptr)
+      UserHint = User->Hint().value_or("");
     D->grReceive->SetCells(0, 1, "U01");
     D->grReceive->SetCells(3, 1, "nobody");
     THeadlessDriver::Click(D->BitBtn1);
     D->SetModalResult(mrCancel);
   });
-  PickRecipients(Form.get(), "", "N", "");
+  PickRecipients(Form.get(), "<R><R1 ID=\"U02\" Name=\"Lee\" Type=\"1\" Msg=\"YNN\"/></R>", "N", "");
   EXPECT_EQ(Headers, (std::vector<std::string>{"User", "Name", "Mobile", "E-mail", "Type", "Msg", "SMS", "Mail"}));
   EXPECT_EQ(Caption, "Recipients");
   EXPECT_EQ(Ok, "OK");
+  EXPECT_EQ(TypeShown, "1.System user");
+  EXPECT_EQ(TypeList, "1.System user\r\n");
+  EXPECT_EQ(UserHint, "[F2] Pick a system user");
+  ASSERT_FALSE(Texts.empty());
+  for (const auto& [Where, Text] : Texts) EXPECT_FALSE(HasCJK(Text)) << Where << " = " << Text;
   ASSERT_EQ(DialogTexts().size(), 1u);
   EXPECT_TRUE(DialogTexts()[0].starts_with("Row 1: this is not an e-mail address: nobody")) << DialogTexts()[0];
 
   auto* Picker = CreateForm<TfrmPortalUser>(Form.get());
+  Picker->Show();
   EXPECT_EQ(Picker->grUser->Cells(0, 0), "User No.");
   EXPECT_EQ(Picker->grUser->Cells(1, 0), "User Name");
+  EXPECT_EQ(Picker->Caption(), "Portal users");
+  for (const auto& [Where, Text] : frameworktest::TextsOf(Picker)) EXPECT_FALSE(HasCJK(Text)) << Where << " = " << Text;
   Picker->Free();
+}
+
+// A file whose type line lost its number leaves the design line: the grid
+// is read by that number.
+TEST_F(TranslatedForm, ATypeLineWithoutItsNumberIsNotTaken) {
+  ShownTexts("ENG", "UICodePage=437\r\n");
+  testsupport::WriteFile(Install / "MultiLanguage/ENG/TfrmNotify.Lng",
+                         "<frmNotify><Phrases><Type1 Msg=\"System user\"/></Phrases></frmNotify>");
+  std::string TypeShown;
+  THeadlessDriver::SetModalHandler([&](TCustomForm& F) {
+    if (auto* D = dynamic_cast<TfrmNotify*>(&F)) TypeShown = D->grReceive->Cells(4, 1);
+    F.SetModalResult(mrCancel);
+  });
+  PickRecipients(Form.get(), "<R><R1 ID=\"U02\" Name=\"Lee\" Type=\"1\" Msg=\"YNN\"/></R>", "N", "");
+  EXPECT_EQ(TypeShown, "1.系统用户");
 }
