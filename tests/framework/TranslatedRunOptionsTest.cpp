@@ -91,4 +91,26 @@ TEST_F(TranslatedRunOptions, TheEnglishNotifyCaptionFitsBesideItsButton) {
   EXPECT_LE(F->chkNotify->Left() + F->chkNotify->Width(), F->btnNotify->Left());
 }
 
+// On the schedule page each English word ends before the control after it.
+TEST_F(TranslatedRunOptions, TheEnglishScheduleWordsLeaveRoomForTheirControls) {
+  const std::vector<std::pair<const char*, const char*>> Rows = {
+      {"lblDay1", "meDay"},          {"meDay", "lblDay2"},           {"lblWeek1", "meWeek"},
+      {"lblWeek2", "cboDayofWeek"},  {"rdomonth_1", "meMonth_M1"},   {"lblMonth1", "meMonth_D"},
+      {"rdomonth_2", "meMonth_M2"},  {"lblMonth3", "cbo1Month_M2"},  {"cbo1Month_M2", "cbo2Month_M2"},
+      {"lblEveryHour", "edEveryHour"}, {"edEveryHour", "lblEveryHourEx"},
+  };
+  TfrmQvxOpt* F = OpenIn("ENG", "437");
+  for (const auto& [Word, Next] : Rows) {
+    SCOPED_TRACE(std::string(Word) + " / " + Next);
+    const auto* Left = dynamic_cast<const TControl*>(F->FindComponent(Word));
+    const auto* Right = dynamic_cast<const TControl*>(F->FindComponent(Next));
+    ASSERT_NE(Left, nullptr);
+    ASSERT_NE(Right, nullptr);
+    EXPECT_EQ(Left->Parent(), Right->Parent());
+    EXPECT_LE(Left->Left() + Left->Width(), Right->Left());
+    // Nothing runs past the right side of its panel.
+    EXPECT_LE(Right->Left() + Right->Width(), Right->Parent()->ClientWidth());
+  }
+}
+
 }  // namespace
