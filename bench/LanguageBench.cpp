@@ -1,6 +1,7 @@
-// Translating and converting the condition form once, as showing it in
-// another language does, next to creating it alone; and converting a record
-// of values for the database next to copying it.
+// Translating and converting the condition form and the run-options form
+// (the base of every job form) once, as showing them in another language
+// does, next to creating them alone; and converting a record of values for
+// the database next to copying it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "framework/BaseGene.h"
+#include "framework/BaseOpt.h"
 #include "language/CodeConverter.h"
 #include "language/Translator.h"
 #include "platform/core/Variant.h"
@@ -42,10 +44,11 @@ class TInstallation {
 
 // Shown once: created, translated from the files of its class chain, its
 // texts converted.
+template <class TFormClass>
 void ShowForm(benchmark::State& State, const std::string& Code, const std::string& CodePageIni, bool Translate) {
   TInstallation Installation(Code, CodePageIni);
   for (auto _ : State) {
-    auto* Form = static_cast<TfrmBaseGene*>(TfrmBaseGene::StaticClassInfo().Create(nullptr));
+    auto* Form = static_cast<TFormClass*>(TFormClass::StaticClassInfo().Create(nullptr));
     if (Translate) {
       Form->TranslateByClassChain(Form);
       Form->ConvertTexts();
@@ -55,12 +58,25 @@ void ShowForm(benchmark::State& State, const std::string& Code, const std::strin
   }
 }
 
-void CreateFormOnly(benchmark::State& State) { ShowForm(State, "", "", false); }
-void TraditionalChinese(benchmark::State& State) { ShowForm(State, "CHT", "UICodePage=950\r\n", true); }
-void English(benchmark::State& State) { ShowForm(State, "ENG", "UICodePage=437\r\n", true); }
+void CreateFormOnly(benchmark::State& State) { ShowForm<TfrmBaseGene>(State, "", "", false); }
+void TraditionalChinese(benchmark::State& State) {
+  ShowForm<TfrmBaseGene>(State, "CHT", "UICodePage=950\r\n", true);
+}
+void English(benchmark::State& State) { ShowForm<TfrmBaseGene>(State, "ENG", "UICodePage=437\r\n", true); }
 BENCHMARK(CreateFormOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TraditionalChinese)->Unit(benchmark::kMicrosecond);
 BENCHMARK(English)->Unit(benchmark::kMicrosecond);
+
+void RunOptionsCreateOnly(benchmark::State& State) { ShowForm<TfrmBaseOpt>(State, "", "", false); }
+void RunOptionsTraditionalChinese(benchmark::State& State) {
+  ShowForm<TfrmBaseOpt>(State, "CHT", "UICodePage=950\r\n", true);
+}
+void RunOptionsEnglish(benchmark::State& State) {
+  ShowForm<TfrmBaseOpt>(State, "ENG", "UICodePage=437\r\n", true);
+}
+BENCHMARK(RunOptionsCreateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunOptionsTraditionalChinese)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RunOptionsEnglish)->Unit(benchmark::kMicrosecond);
 
 // What every converting form pays once: the language library loaded, its
 // tables opened by the first text, and unloaded.

@@ -588,7 +588,14 @@ std::string TSelectPanel::WordAt(const TStringList& Words, int Index) const {
   return Words.Count() > 0 ? Words.Strings(0) : std::string();
 }
 
-void TSelectPanel::WordsChanged() { LayoutParts(); }
+// A word changed in place (a language file sets one line): the labels show
+// the new words, even in a layout that does not place them now.
+void TSelectPanel::WordsChanged() {
+  const int Index = Style_ == sp_UserChoice ? 1 : 0;
+  lblBegin->SetCaption(WordAt(*BeginWords_, Index));
+  lblFinal->SetCaption(WordAt(*FinalWords_, Index));
+  LayoutParts();
+}
 
 void TSelectPanel::SetChildHints(TStrings* Value) { ChildHints_->Assign(Value); }
 

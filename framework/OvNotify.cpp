@@ -73,6 +73,7 @@ void TfrmNotify::FormCreate(TObject* Sender) {
   TStrings* Types = me01->Lines();
   for (int I = Types->Count() - 1; I >= 0; --I)
     if (FirstChar(Types->Strings(I)) != Kept) Types->Delete(I);
+  SayInInterfaceLanguage();
   ConvertTexts();
 
   grReceive->MakeColProperties(colUser).SetEditStyle(esEllipsis);
@@ -91,6 +92,24 @@ void TfrmNotify::FormCreate(TObject* Sender) {
     GetPhrase("TfrmNotify", "Cells" + IntToStr(Col) + "0", Header, true, ColumnHeaders[Col]);
     grReceive->SetCells(Col, 0, Header);
   }
+}
+
+// The type lines and the user column's hint reach the grid before the
+// form's language file is applied, so they are taken as phrases. A type
+// line must keep its type number first: the grid is read by it.
+void TfrmNotify::SayInInterfaceLanguage() {
+  TStrings* Types = me01->Lines();
+  for (int I = 0; I < Types->Count(); ++I) {
+    const std::string Type = FirstChar(Types->Strings(I));
+    std::string Line;
+    GetPhrase("TfrmNotify", "Type" + Type, Line, false, Types->Strings(I));
+    if (FirstChar(Line) == Type) Types->SetStrings(I, Line);
+  }
+  TStrings* Hint = me04->Lines();
+  if (Hint->Count() == 0) return;
+  std::string Text;
+  GetPhrase("TfrmNotify", "UserHint", Text, false, Hint->Strings(0));
+  Hint->SetStrings(0, Text);
 }
 
 void TfrmNotify::LoadRecipients(const std::string& Xml) {

@@ -63,6 +63,7 @@ class TfrmNotify : public TOVForm {
 
  private:
   TfrmBaseGene* OwnerForm() const;
+  void SayInInterfaceLanguage();
   void LookupSystemUser();
   void LookupPortalUser();
   void AppendRow();

@@ -51,13 +51,33 @@ void TLangReader::Apply(TComponent* Component, TXMLNode* Element) {
   AfterLoadComponent_(Component, Element);
 }
 
+// The form's own components (and those of the component the walk began
+// with) answer to an element of their name anywhere in the document. The
+// parts a control makes for itself do not: their texts come through the
+// control's own properties (the selection panel's words and hints), and an
+// element meant for a form component of the same name (the condition
+// form's btnDelete) must not reach the panel's glyph-only btnDelete.
+bool TLangReader::AnswersToName(const TComponent* Component) const {
+  const TComponent* Owner = Component->Owner();
+  return Component == Start_ || Owner == nullptr || Owner == Start_ || dynamic_cast<const TCustomForm*>(Owner) != nullptr;
+}
+
 void TLangReader::LoadComponent(TComponent* Component) {
   if (Component == nullptr || Document_ == nullptr) return;
+  const bool Starts = Start_ == nullptr;
+  if (Starts) Start_ = Component;
+  struct TWalkEnd {
+    TLangReader& Reader;
+    bool Starts;
+    ~TWalkEnd() {
+      if (Starts) Reader.Start_ = nullptr;
+    }
+  } WalkEnd{*this, Starts};
   TXMLNode* Root = Document_->DocumentElement();
   if (Root != nullptr && dynamic_cast<TCustomForm*>(Component) != nullptr)
     Apply(Component, Root);
   const std::string& Name = Component->Name();
-  if (!Name.empty() && !IsExcluded(Name)) {
+  if (!Name.empty() && !IsExcluded(Name) && AnswersToName(Component)) {
     TXMLNode* Element = nullptr;
     try {
       Element = Document_->SelectSingleNode("//" + Name);

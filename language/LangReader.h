@@ -11,7 +11,8 @@ class TXMLDocument;
 // Walks a component and everything it owns and applies to each the first
 // element of the document named like it; the root element stands for the
 // form. Components named in the exclusion list are left as they are (their
-// own components are still visited).
+// own components are still visited). The parts a control makes for itself
+// take no element by their name: a form component may share it.
 class TLangReader {
  public:
   TLangReader(std::shared_ptr<TXMLDocument> Document, const TStrings* ExcludeControls,
@@ -27,12 +28,15 @@ class TLangReader {
 
  private:
   bool IsExcluded(const std::string& Name) const;
+  bool AnswersToName(const TComponent* Component) const;
   void Apply(TComponent* Component, TXMLNode* Element);
 
   std::shared_ptr<TXMLDocument> Document_;
   std::unique_ptr<TStringList> ExcludeControls_;
   TLoadComponentEvent BeforeLoadComponent_;
   TLoadComponentEvent AfterLoadComponent_;
+  // The component the current walk began with.
+  const TComponent* Start_ = nullptr;
 };
 
 // The reader for a component's class: the combo boxes keep their selection.

@@ -945,6 +945,12 @@ TEST_F(SelectPanelTest, WordsShowTheEntryOfTheLayout) {
   Panel->BeginWords()->SetStrings(0, "自从");
   EXPECT_EQ(Panel->lblBegin->Caption(), "自从");
   EXPECT_EQ(Panel->edBegin->Left(), 2 + 22 + 1);
+  // A list panel lays out no range, yet its labels take the edited words.
+  Panel->SetStyle(sp_Discrete);
+  Panel->BeginWords()->SetStrings(0, "From");
+  Panel->FinalWords()->Add("To");
+  EXPECT_EQ(Panel->lblBegin->Caption(), "From");
+  EXPECT_EQ(Panel->lblFinal->Caption(), "To");
 }
 
 TEST_F(SelectPanelTest, TheRangeLayoutsMakeRoomForTheEndWord) {

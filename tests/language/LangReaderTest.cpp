@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/GSpeedButton.h"
+#include "controls/SelectPanel.h"
 #include "language/OvLangController.h"
 #include "platform/core/Classes.h"
 #include "platform/graphics/Graphics.h"
@@ -83,6 +85,27 @@ TEST_F(LangReader, AListGrowsToTheLineItIsGiven) {
   EXPECT_EQ(Combo->Items()->Strings(5), "Sixth");
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Label->Caption(), "not an index") << "an index that is no number counts as none";
+}
+
+// The parts a control makes for itself take no element of their name: the
+// selection panel's glyph-only btnDelete is not the toolbar's btnDelete.
+TEST_F(LangReader, APartOfAControlTakesNoElementMeantForAFormComponent) {
+  auto* Toolbar = new TButton(Form.get());
+  Toolbar->SetName("btnDelete");
+  Toolbar->SetCaption("删除(&D)");
+  auto* Panel = new TSelectPanel(Form.get());
+  Panel->SetName("spCode");
+  Panel->SetParent(Form.get());
+  const std::string PanelHint = Panel->btnDelete->Hint();
+  Translate("<frmX><btnDelete Caption=\"&amp;Delete\" Hint=\"Delete the set\"/>"
+            "<spCode HintWord=\"Range\"/></frmX>");
+  EXPECT_EQ(Toolbar->Caption(), "&Delete");
+  EXPECT_EQ(Panel->btnDelete->Caption(), "");
+  EXPECT_EQ(Panel->btnDelete->Hint(), PanelHint);
+  EXPECT_EQ(Panel->chkType->Caption(), "Range") << "the panel itself answers to its name";
+  // A walk that begins with the panel treats its parts as its components.
+  Controller->Reader()->LoadComponent(Panel);
+  EXPECT_EQ(Panel->btnDelete->Caption(), "&Delete");
 }
 
 TEST_F(LangReader, ExcludedComponentsAreLeftAlone) {

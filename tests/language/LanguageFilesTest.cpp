@@ -69,4 +69,23 @@ TEST(LanguageFiles, EveryLanguageCarriesTheSameTextsTranslated) {
     for (const auto& Entry : fs::directory_iterator(LanguageFiles() / Code)) AttributesOf(Entry.path());
 }
 
+// A form whose design texts need no Simplified file still has its
+// Traditional texts in Traditional characters, each said in English too.
+TEST(LanguageFiles, TraditionalFilesWithoutASimplifiedOneAreTraditionalAndTranslated) {
+  TTranslator Translator;
+  for (const auto& Entry : fs::directory_iterator(LanguageFiles() / "CHT")) {
+    const fs::path Name = Entry.path().filename();
+    if (fs::exists(LanguageFiles() / "CHS" / Name)) continue;
+    SCOPED_TRACE(Name.string());
+    const auto Traditional = AttributesOf(Entry.path());
+    const auto English = AttributesOf(LanguageFiles() / "ENG" / Name);
+    for (const auto& [Path, Text] : Traditional) {
+      SCOPED_TRACE(Path);
+      EXPECT_EQ(Translator.GBtoBIG5(Text), Text);
+      ASSERT_EQ(English.count(Path), 1u);
+      EXPECT_FALSE(English.at(Path).empty());
+    }
+  }
+}
+
 }  // namespace
