@@ -1,8 +1,8 @@
 // The real job form of QVXB27C in a real window, in Simplified Chinese and
 // in English from the installed language files: a document number typed
-// into its window, the saved-set panel switched through its views with the
-// mouse, and pictures of both pages and of each view of the panel
-// (tools/screenshots writes them into docs/screenshots through
+// into its window, an unknown one refused in a message window, and the
+// saved-set panel switched through its views with the mouse, a picture of
+// each view (tools/screenshots writes them into docs/screenshots through
 // TANDREL_SCREENSHOT_DIR, else into a scratch folder).
 #include <gtest/gtest.h>
 
@@ -96,7 +96,9 @@ class JobFormWindow : public jobtest::TJobHost, public ::testing::WithParamInter
   std::string Folder;
 };
 
-TEST_P(JobFormWindow, BothPagesShowAndTakeATypedDocument) {
+// The number typed into the window's mask; leaving it for the system page
+// checks the document, which exists: no message stops the user.
+TEST_P(JobFormWindow, ATypedDocumentIsTakenAndLeftForTheSystemPage) {
   OpenJobInWindow();
   auto* Pages = dynamic_cast<TExtPageControl*>(Part("pgOption"));
   ASSERT_NE(Pages, nullptr);
@@ -104,9 +106,10 @@ TEST_P(JobFormWindow, BothPagesShowAndTakeATypedDocument) {
   me01()->SetSelStart(0);
   QTest::keyClicks(qttest::WindowOf(Form()), "240120249011");
   EXPECT_TRUE(qttest::WaitFor([&] { return me01()->EditText() == "2401-20249011   "; })) << me01()->EditText();
-  Save(Shown(), "job-form-job");
   Pages->SetActivePage(dynamic_cast<TTabSheet*>(Part("tsOption2")));
-  Save(Shown(), "job-form-system");
+  EXPECT_EQ(Pages->ActivePage(), Part("tsOption2"));
+  ASSERT_EQ(Documents->Checks.size(), 1u);
+  EXPECT_FALSE(qttest::Grab(Form()).isNull());
 }
 
 // Leaving the number of a document that does not exist shows the message in
