@@ -1,9 +1,9 @@
 // The real job form of QVXB27C in a real window, in Simplified Chinese and
 // in English from the installed language files: a document number typed
-// into its window, an unknown one refused in a message window, and the
-// saved-set panel switched through its views with the mouse, a picture of
-// each view (tools/screenshots writes them into docs/screenshots through
-// TANDREL_SCREENSHOT_DIR, else into a scratch folder).
+// into its window and sent with the queue button, an unknown one refused in a
+// message window, and the saved-set panel switched through its views with the
+// mouse, a picture of each view (tools/screenshots writes them into
+// docs/screenshots through TANDREL_SCREENSHOT_DIR, else into a scratch folder).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "controls/ExtPageControl.h"
@@ -110,6 +111,31 @@ TEST_P(JobFormWindow, ATypedDocumentIsTakenAndLeftForTheSystemPage) {
   EXPECT_EQ(Pages->ActivePage(), Part("tsOption2"));
   ASSERT_EQ(Documents->Checks.size(), 1u);
   EXPECT_FALSE(qttest::Grab(Form()).isNull());
+}
+
+// The batch form's queue button clicked in the window sends the job with the
+// typed document; whatever the form says afterwards is answered in its window.
+TEST_P(JobFormWindow, TheQueueButtonClickedSendsTheTypedDocument) {
+  Server->RequestAnswer = "20241213000007";
+  OpenJobInWindow();
+  me01()->SetFocus();
+  me01()->SetSelStart(0);
+  QTest::keyClicks(qttest::WindowOf(Form()), "240120249011");
+  std::vector<std::string> Said;
+  qttest::WhenReady([] { return dynamic_cast<TMessageForm*>(Screen().ActiveForm()) != nullptr; }, [&] {
+    auto* Message = dynamic_cast<TMessageForm*>(Screen().ActiveForm());
+    Said.push_back(Message->Message());
+    qttest::Click(Message->Buttons().front());
+  });
+  qttest::Click(Button("btnOk"));
+  qttest::Settle();
+  ASSERT_EQ(Server->Requests.size(), 1u) << testing::PrintToString(Said);
+  const Variant Values = Server->Requests[0].GetElement(2);
+  EXPECT_EQ(Values.GetElement(VarArrayLowBound(Values, 1)).AsString(), "240120249011   ");
+  Application().ProcessMessages();
+  EXPECT_TRUE(Controller->IsClosed());
+  EXPECT_EQ(Controller->ResultValue.AsString(), "20241213000007");
+  EXPECT_EQ(Said.size(), 1u) << testing::PrintToString(Said);
 }
 
 // Leaving the number of a document that does not exist shows the message in
