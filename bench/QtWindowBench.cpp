@@ -1,7 +1,8 @@
-// Real windows under a private Xvfb: from OpenJob of the test module
-// PLGT01C to the first frame its job form paints, and the cost of one full
-// repaint of that form's window, next to the model's own share of it (the
-// same repaint on the headless widgetset, which draws no pixels of text).
+// Real windows under a private Xvfb: from OpenJob to the first frame the job
+// form paints, and the cost of one full repaint of that form's window, next
+// to the model's own share of it (the same repaint on the headless widgetset,
+// which draws no pixels of text). The real job form of QVXB27C runs beside
+// the test module PLGT01C, whose form is the bare batch form with one edit.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,8 +10,10 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/os/DynLib.h"
 #include "platform/os/FileUtils.h"
@@ -52,12 +55,16 @@ struct TSetting {
       Error = E.what();
       return;
     }
-    Module = LoadLibrary(Fixtures + "PLGT01C.so", &Error);
-    if (Module != nullptr) GetController = GetProc<TGetController>(Module, "GetController");
+    for (const auto& [Name, File] : {std::pair{"PLGT01C", Fixtures + "PLGT01C.so"},
+                                     std::pair{"QVXB27C", ExtractFilePath(ProgramFileName()) + "QVXB27C.so"}}) {
+      HMODULE Module = LoadLibrary(File, &Error);
+      if (Module == nullptr) return;
+      Controllers[Name] = GetProc<TGetController>(Module, "GetController");
+    }
   }
 
-  std::unique_ptr<TDLLBaseController> Open() {
-    std::unique_ptr<TDLLBaseController> Controller(GetController());
+  std::unique_ptr<TDLLBaseController> Open(const std::string& Module) {
+    std::unique_ptr<TDLLBaseController> Controller(Controllers.at(Module)());
     Controller->Manager = Manager;
     if (Controller->OpenJob(Params) != 0) return nullptr;
     return Controller;
@@ -72,8 +79,7 @@ struct TSetting {
   TXvfbServer Server;
   std::string Error;
   TQtWidgetSet* Widgets = nullptr;
-  HMODULE Module = nullptr;
-  TGetController GetController = nullptr;
+  std::map<std::string, TGetController> Controllers;
   std::shared_ptr<frameworktest::TDoubleState> ManagerState = std::make_shared<frameworktest::TDoubleState>();
   Variant Manager = CreateAutoObject<frameworktest::TFakeManager>(ManagerState);
   Variant Params = VarArrayOf({Variant("U01"), Variant("C01"), Variant("DB01"), Variant(0), Unassigned()});
@@ -95,13 +101,17 @@ bool WaitForFrame(TQtWidgetSet& Widgets, const TCustomForm* Form) {
   return true;
 }
 
+const char* const Modules[] = {"PLGT01C", "QVXB27C"};
+
 void OpenJobToFirstFrame(benchmark::State& State) {
   TSetting& S = Setting();
-  if (S.GetController == nullptr) return State.SkipWithError(S.Error.c_str());
+  if (S.Controllers.size() != 2) return State.SkipWithError(S.Error.c_str());
+  const std::string Module = Modules[State.range(0)];
+  State.SetLabel(Module);
   SetWidgetSet(S.Widgets);
   for (auto _ : State) {
-    std::unique_ptr<TDLLBaseController> Controller = S.Open();
-    if (!Controller) return State.SkipWithError("the test module refused the job");
+    std::unique_ptr<TDLLBaseController> Controller = S.Open(Module);
+    if (!Controller) return State.SkipWithError("the module refused the job");
     Controller->SetFormVisible(1);
     if (!WaitForFrame(*S.Widgets, S.FormOf(*Controller))) return State.SkipWithError("no frame was painted");
     State.PauseTiming();
@@ -113,17 +123,18 @@ void OpenJobToFirstFrame(benchmark::State& State) {
     State.ResumeTiming();
   }
 }
-BENCHMARK(OpenJobToFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenJobToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Headless: the model paints its self-painting controls, no glyphs, no window.
 // Qt: the window's whole picture, text and standard controls included.
 void FullRepaint(benchmark::State& State) {
   TSetting& S = Setting();
-  if (S.GetController == nullptr) return State.SkipWithError(S.Error.c_str());
-  const bool Windowed = State.range(0) == 1;
+  if (S.Controllers.size() != 2) return State.SkipWithError(S.Error.c_str());
+  const std::string Module = Modules[State.range(0)];
+  const bool Windowed = State.range(1) == 1;
   SetWidgetSet(S.Widgets);
-  std::unique_ptr<TDLLBaseController> Controller = S.Open();
-  if (!Controller) return State.SkipWithError("the test module refused the job");
+  std::unique_ptr<TDLLBaseController> Controller = S.Open(Module);
+  if (!Controller) return State.SkipWithError("the module refused the job");
   Controller->SetFormVisible(1);
   TCustomForm* Form = S.FormOf(*Controller);
   if (!WaitForFrame(*S.Widgets, Form)) return State.SkipWithError("no frame was painted");
@@ -133,10 +144,10 @@ void FullRepaint(benchmark::State& State) {
     if (Windowed) Window->repaint();
     else Form->Repaint();
   }
-  State.SetLabel(Windowed ? "Qt window" : "headless model only");
+  State.SetLabel(Module + (Windowed ? ", Qt window" : ", headless model only"));
   SetWidgetSet(S.Widgets);
   Controller->CloseJob();
 }
-BENCHMARK(FullRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullRepaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,6 +25,18 @@ constexpr int HeaderPadding = 8;
 constexpr int IconCellWidth = 75;
 constexpr int DefaultIconSize = 32;
 
+// A caption cut to whole characters with "..." so it stays inside Width.
+std::string FitWithEllipsis(const TCanvas& C, std::string Text, int Width) {
+  if (C.TextExtent(Text).cx <= Width) return Text;
+  while (!Text.empty()) {
+    do Text.pop_back();
+    while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80);
+    if (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0xC0) Text.pop_back();
+    if (C.TextExtent(Text + "...").cx <= Width) break;
+  }
+  return Text + "...";
+}
+
 // Points Field at Value, asking to be told when Value goes away.
 void ReplaceReference(TComponent* Self, TImageList*& Field, TImageList* Value) {
   if (Field != nullptr) Field->RemoveFreeNotification(Self);
@@ -870,21 +882,28 @@ void TListView::PaintItem(int Index) {
   TImageList* Images = ViewStyle_ == vsIcon ? LargeImages_ : SmallImages_;
   int TextLeft = R.Left + 2;
   if (Images != nullptr && Item->ImageIndex() >= 0 && Item->ImageIndex() < Images->Count()) {
-    Images->Draw(C, R.Left + 2, R.Top + 2, Item->ImageIndex());
+    // Large icons stand centred above their captions.
+    const int ImageLeft = ViewStyle_ == vsIcon ? R.Left + (R.Width() - Images->Width()) / 2 : R.Left + 2;
+    Images->Draw(C, ImageLeft, R.Top + 2, Item->ImageIndex());
     if (ViewStyle_ != vsIcon) TextLeft += Images->Width() + RowPadding;
   }
   if (ViewStyle_ != vsReport || Columns_->Count() == 0) {
     TRect Text = Rect(TextLeft, R.Top, R.Right, R.Bottom);
-    unsigned Layout = ViewStyle_ == vsIcon ? DT_CENTER | DT_BOTTOM : DT_VCENTER;
-    C->DrawText(Item->Caption(), Text, Layout | DT_SINGLELINE | DT_NOPREFIX);
+    if (ViewStyle_ == vsIcon) {
+      C->DrawText(FitWithEllipsis(*C, Item->Caption(), Text.Width() - 2), Text,
+                  DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+      return;
+    }
+    C->DrawText(Item->Caption(), Text, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     return;
   }
   static constexpr unsigned Placement[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
   for (int Column = 0, Left = 0; Column < Columns_->Count(); ++Column) {
     TListColumn* Col = Columns_->Items(Column);
     TRect Cell = Rect(Column == 0 ? TextLeft : Left + TextPadding, R.Top, Left + Col->Width() - TextPadding, R.Bottom);
-    C->DrawText(Item->ColumnText(Column), Cell,
-                Placement[Col->Alignment()] | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    // The first column's captions always start at the left, as a list view's do.
+    const unsigned Align = Column == 0 ? DT_LEFT : Placement[Col->Alignment()];
+    C->DrawText(Item->ColumnText(Column), Cell, Align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     Left += Col->Width();
   }
 }

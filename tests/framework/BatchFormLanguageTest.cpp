@@ -60,7 +60,7 @@ TEST_F(BatchFormLanguage, ShowsItsOwnTextsInTheUsersLanguage) {
   } Cases[] = {
       {"CHS", "936", "后台处理", "直接处理", "生成Log文档", "作业日期", "运行方式", "处理完毕! "},
       {"CHT", "950", "後臺處理", "直接處理", "生成Log文檔", "作業日期", "運行方式", "處理完畢! "},
-      {"ENG", "437", "Background", "Run Now", "Write a log file", "Job date", "How it runs", "Finished. "},
+      {"ENG", "437", "Queue", "Run Now", "Keep a log", "Job date", "How it runs", "Finished. "},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Code);

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -174,6 +175,27 @@ TEST_F(QtWidgetSetTest, BringToFrontActivatesTheWindowAndTheScreenFollowsTheActi
   OtherWindow->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(OtherWindow));
   EXPECT_EQ(Screen().ActiveForm(), Other.get()) << "the user's choice of window reaches the model";
+}
+
+// A host may install another widgetset while a form has a window (the
+// module tests' driver does); the form freed then leaves no window behind
+// that would still read it, and a form made after it gets a window of its own.
+TEST_F(QtWidgetSetTest, AFormFreedUnderAnotherWidgetSetTakesItsWindowAlong) {
+  QWidget* Window = ShowWindow();
+  ASSERT_NE(Window, nullptr);
+  QPointer<QWidget> Watched(Window);
+  Edit->SetFocus();
+  SetWidgetSet(nullptr);
+  Form.reset();
+  qttest::UseQtWidgets();
+  qttest::Settle();
+  EXPECT_TRUE(Watched.isNull());
+  Form.reset(CreateForm<TForm>(nullptr));
+  Form->SetBounds(40, 40, 200, 100);
+  QWidget* Next = ShowWindow();
+  ASSERT_NE(Next, nullptr);
+  QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+  EXPECT_TRUE(qttest::WaitFor([&] { return qttest::QtWidgets()->FramesPainted(Form.get()) > 0; }));
 }
 
 TEST_F(QtWidgetSetTest, ClicksReachCheckBoxesAndFocusEdits) {

@@ -1,7 +1,7 @@
-// A picture of the run-options form's system page in a real window, a timed
-// run chosen: tools/screenshots writes it into docs/screenshots through
-// TANDREL_SCREENSHOT_DIR, else into a scratch folder, where the test checks
-// it was written and shows something.
+// The run-options form in a real window: a timed run typed and submitted, and
+// a picture of its system page with a timed run chosen (tools/screenshots
+// writes it into docs/screenshots through TANDREL_SCREENSHOT_DIR, else into a
+// scratch folder, where the test checks it was written and shows something).
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -14,6 +14,11 @@
 #include "controls/ExtPageControl.h"
 #include "controls/OvRadio.h"
 #include "controls/OvSpinEdit.h"
+#include "controls/SelectPanel.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Button.h"
+#include "platform/core/DateUtils.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/PageControl.h"
 #include "tests/framework/RunOptionsSupport.h"
@@ -58,6 +63,64 @@ TEST_F(RunOptionsScreenshots, SystemPageWithATimedRun) {
   ASSERT_FALSE(Picture.isNull());
   ASSERT_TRUE(Picture.save(QString::fromStdString(File), "PNG")) << File;
   EXPECT_GT(qttest::InkPixels(QImage(QString::fromStdString(File))), 500) << File;
+}
+
+}  // namespace
+
+namespace {
+
+// A timed run chosen and typed in the window as a user does: the radio button
+// by mouse, the date and the time by keys, OK by mouse; the submission carries
+// the typed moment and the form's answer is read from its message window.
+class RunOptionsWindow : public frameworktest::TRunOptionsFixture {
+ protected:
+  void SetUp() override {
+    TRunOptionsFixture::SetUp();
+    qttest::UseQtWidgets();
+  }
+  void TearDown() override {
+    TRunOptionsFixture::TearDown();
+    qttest::Settle();
+  }
+};
+
+void TypeInto(TWinControl* Edit, const char* Keys) {
+  qttest::Click(Edit);
+  QWidget* Window = qttest::WindowOf(dynamic_cast<TCustomForm*>(Edit->Owner()));
+  QTest::keyClick(Window, Qt::Key_End);
+  for (int I = 0; I < 12; ++I) QTest::keyClick(Window, Qt::Key_Backspace);
+  QTest::keyClicks(Window, Keys);
+}
+
+TEST_F(RunOptionsWindow, ATimedRunTypedInTheWindowIsSubmittedForThatMoment) {
+  Server->RequestAnswer = "JOB0001";
+  TfrmQvxOpt* F = NewForm();
+  ASSERT_TRUE(F->Initialize(HostParams()));
+  F->Show();
+  F->meDate->SetText("2024/02/05");
+  F->spCust->ListBox->AddRow({"C01"});
+  F->pgOption->SetActivePage(F->tsOption2);
+  QWidget* Window = qttest::WindowOf(F);
+  ASSERT_NE(Window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
+  qttest::Click(F->rdoExceptTime);
+  ASSERT_TRUE(F->rdoExceptTime->Checked());
+  ASSERT_TRUE(qttest::WaitFor([&] { return F->pnlTime->Enabled(); }));
+  TypeInto(F->edDate, "20991209");
+  TypeInto(F->edHour, "08");
+  TypeInto(F->edMin, "05");
+  EXPECT_EQ(F->edDate->Text(), "2099/12/09");
+  std::string Said;
+  qttest::WhenReady([] { return dynamic_cast<TMessageForm*>(Screen().ActiveForm()) != nullptr; }, [&] {
+    auto* Message = dynamic_cast<TMessageForm*>(Screen().ActiveForm());
+    Said = Message->Message();
+    qttest::Click(Message->Buttons().front());
+  });
+  qttest::Click(F->btnOk);
+  qttest::Settle();
+  ASSERT_EQ(Server->Requests.size(), 1u) << Said;
+  EXPECT_NEAR(SentEnvironment(11).AsDateTime(), EncodeDate(2099, 12, 9) + EncodeTime(8, 5, 0, 0), 1e-8);
+  EXPECT_EQ(Said, "Job JOB0001 submitted");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "controls/ExtPageControl.h"
@@ -21,6 +22,8 @@
 #include "tests/qt/QtTestSupport.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct TLanguage {
   const char* Tag;
@@ -39,6 +42,7 @@ class Screenshots : public frameworktest::TBaseGeneFixture, public ::testing::Wi
     TBaseGeneFixture::SetUp();
     qttest::UseQtWidgets();
     SystemCodePage(GetParam().CodePage);
+    if (std::string(GetParam().Tag) == "en") UseEnglishInterface();
     if (const char* Dir = std::getenv("TANDREL_SCREENSHOT_DIR"); Dir != nullptr && *Dir != '\0')
       Folder = std::string(Dir) + "/";
     else
@@ -47,6 +51,18 @@ class Screenshots : public frameworktest::TBaseGeneFixture, public ::testing::Wi
   void TearDown() override {
     TBaseGeneFixture::TearDown();
     qttest::Settle();
+  }
+
+  // The installed English language files and the client's interface code
+  // page: the framework's dialogs take their texts from them.
+  void UseEnglishInterface() {
+    const fs::path Target = Install / "MultiLanguage/ENG";
+    fs::create_directories(Target);
+    const char* Data = std::getenv("TANDREL_TEST_DATA");
+    const fs::path Source = (Data != nullptr ? fs::path(Data) : fs::path("tests")) / "../language/MultiLanguage/ENG";
+    for (const auto& Entry : fs::directory_iterator(Source))
+      fs::copy_file(Entry.path(), Target / Entry.path().filename(), fs::copy_options::overwrite_existing);
+    WriteClientIni("[Server Information]\r\nComputerName=127.0.0.1\r\nServerPort=211\r\n[CodePage]\r\nUICodePage=437\r\n");
   }
 
   // Saves the picture as NAME-LANGUAGE.png and checks it shows more than a plain surface.
@@ -95,7 +111,6 @@ TEST_P(Screenshots, MessageDialog) {
 }
 
 TEST_P(Screenshots, RecipientsDialog) {
-  if (std::string(GetParam().Tag) != "zh-CN") GTEST_SKIP() << "the dialog shows the interface's language, not the system's";
   OpenForm();
   QImage Picture;
   auto Dialog = [] { return dynamic_cast<TfrmNotify*>(Screen().ActiveForm()); };

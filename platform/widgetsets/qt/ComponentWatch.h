@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/components/Component.h"
 
 // A reference to a component that turns nil when the component is freed:
@@ -14,6 +16,8 @@ class TComponentWatch {
   ~TComponentWatch() { Set(nullptr); }
 
   T* Get() const { return static_cast<T*>(Receiver_.Target); }
+  // Runs once the watched component is freed (not when Set lets it go).
+  void OnFreed(std::function<void()> Action) { Receiver_.Freed = std::move(Action); }
   void Set(T* Target) {
     if (Receiver_.Target != nullptr) Receiver_.Target->RemoveFreeNotification(&Receiver_);
     Receiver_.Target = Target;
@@ -25,9 +29,12 @@ class TComponentWatch {
     TReceiver() : TComponent(nullptr) {}
     void Notification(TComponent* AComponent, TOperation Operation) override {
       TComponent::Notification(AComponent, Operation);
-      if (Operation == opRemove && AComponent == Target) Target = nullptr;
+      if (Operation != opRemove || AComponent != Target) return;
+      Target = nullptr;
+      if (Freed) Freed();
     }
     TComponent* Target = nullptr;
+    std::function<void()> Freed;
   };
   TReceiver Receiver_;
 };

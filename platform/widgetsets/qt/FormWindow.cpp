@@ -45,6 +45,12 @@ bool TakesText(const TControl* Control) {
 }  // namespace
 
 TFormWindow::TFormWindow(TQtWidgetSet& Owner, TCustomForm& Form) : Owner_(Owner), Form_(&Form) {
+  FormFreed_.Set(&Form);
+  FormFreed_.OnFreed([this] {
+    Form_ = nullptr;
+    hide();
+    Owner_.ForgetWindow(this);
+  });
   setAttribute(Qt::WA_InputMethodEnabled);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);

@@ -22,7 +22,10 @@ class TFormWindow : public QWidget {
 
   // Nil once the form is gone.
   TCustomForm* Form() const { return Form_; }
-  void Detach() { Form_ = nullptr; }
+  void Detach() {
+    Form_ = nullptr;
+    FormFreed_.Set(nullptr);
+  }
 
   // The model's geometry, caption, border and state, onto the window.
   void ApplyBounds();
@@ -71,6 +74,9 @@ class TFormWindow : public QWidget {
 
   TQtWidgetSet& Owner_;
   TCustomForm* Form_;
+  // A form freed while another widgetset was installed never destroys its
+  // peer here: its window learns it from the form itself.
+  TComponentWatch<TCustomForm> FormFreed_;
   TComponentWatch<TControl> Captured_;
   QMenuBar* MenuBar_ = nullptr;
   TComponentWatch<TMainMenu> Menu_;

@@ -86,6 +86,15 @@ void TQtWidgetSet::DestroyPeer(TWinControl* Control) {
   Window->deleteLater();
 }
 
+void TQtWidgetSet::ForgetWindow(TFormWindow* Window) {
+  for (auto It = Windows_.begin(); It != Windows_.end(); ++It)
+    if (It->second == Window) {
+      Windows_.erase(It);
+      Window->deleteLater();
+      return;
+    }
+}
+
 TFormWindow* TQtWidgetSet::WindowOfControl(const TControl* Control) const {
   auto It = Windows_.find(TopLevel(Control));
   return It != Windows_.end() ? It->second : nullptr;

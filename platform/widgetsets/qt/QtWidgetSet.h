@@ -54,6 +54,9 @@ class TQtWidgetSet : public TWidgetSet {
   int FramesPainted(const TCustomForm* Form) const;
   // Paints the form; the model's repaint requests meanwhile are its own.
   void PaintFormOn(QPainter& Painter, TCustomForm& Form, const TPaintOptions& Options);
+  // A window whose form was freed without destroying its peer here (another
+  // widgetset was installed meanwhile) goes.
+  void ForgetWindow(TFormWindow* Window);
 
  private:
   TFormWindow* WindowOfControl(const TControl* Control) const;
