@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "controls/BitCheckBox.h"
+#include "controls/OvRadio.h"
+#include "controls/OvSpinEdit.h"
 #include "framework/BaseBatchCF.h"
 #include "platform/data/OvADO.h"
 #include "platform/net/SocketConnection.h"
@@ -17,6 +19,10 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/HeadlessWidgetSet.h"
+#include "platform/ui/MaskEdit.h"
+#include "schedule/CalendarDays.h"
+#include "schedule/ScheduleRecord.h"
+#include "suite/appserver/JobRecord.h"
 #include "platform/ui/Messages.h"
 #include "tests/framework/DirectRunSupport.h"
 #include "tests/framework/QvxBatchForm.h"
@@ -245,6 +251,32 @@ TEST_P(BatchFormTest, DirectProcessingIsOfferedOnlyWhereItCanRun) {
   EXPECT_FALSE(Form->btnQuery->Enabled()) << "a periodic job is queued";
   THeadlessDriver::Click(Form->btnPeriod);
   EXPECT_TRUE(Form->btnQuery->Enabled());
+}
+
+// A periodic job run directly by the host's command reaches the server with
+// its schedule: the server keeps it with the job, and the run happens now.
+TEST_P(BatchFormTest, AHostCommandOfMode5WithThePeriodDownSendsTheSchedule) {
+  UseRemoteServer();
+  Open();
+  Form->edDoc->SetText("ok");
+  THeadlessDriver::Click(Form->btnPeriod);
+  ASSERT_TRUE(Form->btnPeriod->Down());
+  THeadlessDriver::Click(Form->rdoEveryday);
+  Form->meDay->SetText("2");
+  Form->meStartDate->SetText("2099/01/10");
+  THeadlessDriver::Reset();
+  Form->ExecuteHostCommand(
+      VarArrayOf({Variant(5), VarArrayOf({Variant(false), VarArrayOf({Variant("edDoc"), Variant("ok")})})}));
+  ProcessMessages();
+  const auto Jobs = Rows("SELECT JQ012, JQ015, JQ016 FROM ADMJQ");
+  ASSERT_EQ(Jobs.size(), 1u) << LastDialog();
+  EXPECT_THAT(Jobs[0], StartsWith("F|Y|"));
+  const schedule::ScheduleRecord Schedule =
+      schedule::ScheduleFromVariant(DecodeJobRecord(Jobs[0].substr(Jobs[0].rfind('|') + 1)));
+  EXPECT_EQ(Schedule.Pattern.Kind, schedule::CycleKind::Days);
+  EXPECT_EQ(Schedule.Pattern.Every, 2);
+  EXPECT_EQ(schedule::YmdText(Schedule.Range.Start), "20990110");
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"完成|单据  已抛转"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchFormTest, testing::Values(TEngine::SQLite, TEngine::PostgreSQL), EngineName);
