@@ -11,6 +11,7 @@
 
 #include "framework/BaseGene.h"
 #include "framework/BaseOpt.h"
+#include "job/Qvxb27CF.h"
 #include "language/CodeConverter.h"
 #include "language/Translator.h"
 #include "platform/core/Variant.h"
@@ -77,6 +78,15 @@ void RunOptionsEnglish(benchmark::State& State) {
 BENCHMARK(RunOptionsCreateOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RunOptionsTraditionalChinese)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RunOptionsEnglish)->Unit(benchmark::kMicrosecond);
+
+void JobFormCreateOnly(benchmark::State& State) { ShowForm<TfrmQvxb27>(State, "", "", false); }
+void JobFormTraditionalChinese(benchmark::State& State) {
+  ShowForm<TfrmQvxb27>(State, "CHT", "UICodePage=950\r\n", true);
+}
+void JobFormEnglish(benchmark::State& State) { ShowForm<TfrmQvxb27>(State, "ENG", "UICodePage=437\r\n", true); }
+BENCHMARK(JobFormCreateOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(JobFormTraditionalChinese)->Unit(benchmark::kMicrosecond);
+BENCHMARK(JobFormEnglish)->Unit(benchmark::kMicrosecond);
 
 // What every converting form pays once: the language library loaded, its
 // tables opened by the first text, and unloaded.
