@@ -108,28 +108,20 @@ std::string ServerIni(const std::string& Root, const std::string& ConnectionStri
          ServerPort + "\nConnectionString=" + ConnectionString + "\nServerKey=" + Key + "\n";
 }
 
-// The job form's texts for the two languages other than the design's.
-void WriteLanguageFiles(const fs::path& Root) {
-  struct TLanguage {
-    const char* Folder;
-    const char* Form;
-    const char* Document;
-    const char* Background;
-    const char* Direct;
-  };
-  const TLanguage Languages[] = {
-      {"CHS", "销退单抛转作业", "选择销退单单号", "后台处理", "直接处理"},
-      {"CHT", "銷退單拋轉作業", "選擇銷退單單號", "背景處理", "直接處理"},
-      {"ENG", "Sales return transfer", "Sales return", "Background", "Run now"},
-  };
-  for (const TLanguage& L : Languages) {
-    const fs::path Folder = Root / "MultiLanguage" / L.Folder;
-    fs::create_directories(Folder);
-    WriteText(Folder / "TfrmQvxb27.Lng",
-              std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<frmQvxb27 Caption=\"") + L.Form +
-                  "\">\n  <lbl01 Caption=\"" + L.Document + "\"/>\n  <btnOk Caption=\"" + L.Background + "\" Hint=\"" +
-                  L.Background + "\"/>\n  <btnQuery Caption=\"" + L.Direct + "\" Hint=\"" + L.Direct +
-                  "\"/>\n</frmQvxb27>\n");
+// The built language files, one folder a language, copied as they are.
+void CopyLanguageFiles(const fs::path& From, const fs::path& Root, TDemoReport& Report) {
+  for (const char* Language : {"CHS", "CHT", "ENG"}) {
+    const fs::path Source = From / Language;
+    const fs::path Target = Root / "MultiLanguage" / Language;
+    if (!fs::is_directory(Source)) {
+      Report.MissingLibraries.push_back(std::string("MultiLanguage/") + Language);
+      continue;
+    }
+    for (const auto& Entry : fs::directory_iterator(Source)) {
+      if (!Entry.is_regular_file() || Entry.path().extension() != ".Lng") continue;
+      fs::copy_file(Entry.path(), Target / Entry.path().filename(), fs::copy_options::overwrite_existing);
+      Report.CopiedLanguageFiles.push_back(std::string(Language) + "/" + Entry.path().filename().string());
+    }
   }
 }
 
@@ -140,7 +132,9 @@ TDemoReport MakeDemoInstallation(const TDemoOptions& Options) {
   const fs::path Root = fs::absolute(Options.Folder).lexically_normal();
   std::string RootText = Root.string();
   if (RootText.back() != '/') RootText += '/';
-  for (const char* Sub : {"Data", "Log", "lib", "C_PKG", "S_PKG", "Help/QVX"}) fs::create_directories(Root / Sub);
+  for (const char* Sub : {"Data", "Log", "lib", "C_PKG", "S_PKG", "Help/QVX", "MultiLanguage/CHS", "MultiLanguage/CHT",
+                          "MultiLanguage/ENG"})
+    fs::create_directories(Root / Sub);
 
   TDemoReport Report;
   Report.ConnectionString = Options.ConnectionString.empty()
@@ -151,7 +145,6 @@ TDemoReport MakeDemoInstallation(const TDemoOptions& Options) {
   WriteText(Report.RegistryFile, RegistryText(RootText));
   WriteText(Root / "TandrelC.ini", ClientIni(Key));
   WriteText(Root / "TandrelS.ini", ServerIni(RootText, Report.ConnectionString, Key));
-  WriteLanguageFiles(Root);
   WriteText(Root / "Help/QVX/13270000.html",
             "<html><head><meta charset=\"UTF-8\"><title>销退单抛转作业</title></head><body>"
             "<h1>销退单抛转作业</h1><p>选择销退单单号后, 按「后台处理」排入工作队列, 或按「直接处理」立即抛转。</p>"
@@ -173,6 +166,7 @@ TDemoReport MakeDemoInstallation(const TDemoOptions& Options) {
       fs::copy_file(From, Root / Library.Folder / Library.File, fs::copy_options::overwrite_existing);
       Report.CopiedLibraries.push_back(std::string(Library.Folder) + Library.File);
     }
+    CopyLanguageFiles(fs::path(Options.LibraryFolder) / "MultiLanguage", Root, Report);
   }
   return Report;
 }

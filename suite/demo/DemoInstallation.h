@@ -21,7 +21,7 @@ struct TDemoOptions {
   std::string Folder;
   // The suite database; empty: SQLite in Data/ of the folder.
   std::string ConnectionString;
-  // Where the built libraries are; empty: none are copied.
+  // Where the built libraries and language files are; empty: none are copied.
   std::string LibraryFolder;
 };
 
@@ -30,6 +30,7 @@ struct TDemoReport {
   std::string ConnectionString;
   std::vector<std::string> CopiedLibraries;
   std::vector<std::string> MissingLibraries;
+  std::vector<std::string> CopiedLanguageFiles;
 };
 
 TDemoReport MakeDemoInstallation(const TDemoOptions& Options);

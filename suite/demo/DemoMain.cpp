@@ -21,6 +21,7 @@ int main(int Argc, char** Argv) {
     std::cout << "Installation: " << std::filesystem::absolute(Options.Folder).string() << "\n"
               << "Suite database: " << Report.ConnectionString << "\n";
     for (const std::string& Library : Report.CopiedLibraries) std::cout << "Library: " << Library << "\n";
+    std::cout << "Language files: " << Report.CopiedLanguageFiles.size() << "\n";
     for (const std::string& Library : Report.MissingLibraries) std::cout << "Not built: " << Library << "\n";
     std::cout << "Use it with: export TANDREL_REGISTRY=" << Report.RegistryFile << "\n";
     return 0;

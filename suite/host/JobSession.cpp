@@ -177,10 +177,18 @@ void TJobSession::ApplyValues() {
   if (Options_.Values.empty()) return;
   Progress_.Step("Filling the conditions");
   for (const auto& [Name, Value] : Options_.Values) {
+    const std::string Refused = "The job refused the value '" + Value + "' for " + Name;
     const size_t Before = DialogCount();
-    if (ExecuteHostCommand(ModeFill, Name, Value) != 0 || Controller_->IsClosed())
-      throw EHostInput("The job refused the value '" + Value + "' for " + Name);
-    RefuseIfComplained(Before, "The job refused the value '" + Value + "' for " + Name);
+    if (ExecuteHostCommand(ModeFill, Name, Value) != 0 || Controller_->IsClosed()) throw EHostInput(Refused);
+    RefuseIfComplained(Before, Refused);
+    // A form that does not take a value says so only by leaving its control
+    // as it was: the control's text tells.
+    TComponent* Control = Condition(Name);
+    if (Control != nullptr && IsPublishedProp(Control, "Text")) {
+      const std::string Shown = Trim(GetStrProp(Control, "Text"));
+      if (Shown != Trim(Value))
+        throw EHostInput(Refused + ": the form did not take it" + (Shown.empty() ? "" : " (it shows '" + Shown + "')"));
+    }
   }
 }
 

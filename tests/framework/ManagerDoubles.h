@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,6 +178,17 @@ struct TAppServerState {
   std::string ErrorAnswer;
   bool LoadFails = false;
 
+  // Job submission: what SQLType answers; the records Request received and
+  // its answer (unset: Request raises "job queue is full"); what
+  // ErrorDescript answers; the GetPower requests and the rights answered.
+  int SqlType = 1;
+  std::vector<Variant> Requests;
+  std::optional<std::string> RequestAnswer;
+  std::string ErrorDescription;
+  int ErrorDescriptCalls = 0;
+  std::vector<Variant> PowerRequests;
+  Variant Rights;
+
   TStoredSet* Find(const std::string& Name, const std::string& Creator, const std::string& Program) {
     for (TStoredSet& Set : Sets)
       if (Set.Name == Name && Set.Creator == Creator && Set.Program == Program) return &Set;
@@ -192,8 +204,20 @@ class TFakeAppServer : public TAutoObject {
  public:
   explicit TFakeAppServer(TAppServerStatePtr S = std::make_shared<TAppServerState>())
       : TAutoObject("Fake.AppServer"), S_(std::move(S)) {
-    RegisterMethod("SQLType", [](TDispArgs&) { return Variant(1); });
-    RegisterMethod("Request", [](TDispArgs&) -> Variant { throw Exception("job queue is full"); });
+    RegisterMethod("SQLType", [this](TDispArgs&) { return Variant(S_->SqlType); });
+    RegisterMethod("Request", [this](TDispArgs& A) -> Variant {
+      if (!A.empty()) S_->Requests.push_back(Arg(A, 0));
+      if (!S_->RequestAnswer) throw Exception("job queue is full");
+      return Variant(*S_->RequestAnswer);
+    });
+    RegisterMethod("ErrorDescript", [this](TDispArgs&) {
+      ++S_->ErrorDescriptCalls;
+      return Variant(S_->ErrorDescription);
+    });
+    RegisterMethod("GetPower", [this](TDispArgs& A) {
+      S_->PowerRequests.push_back(Arg(A, 0));
+      return S_->Rights;
+    });
     RegisterMethod("LoadTable", [this](TDispArgs& A) {
       const Variant Keys = Arg(A, 0);
       User_ = Keys.GetElement(0).AsString();

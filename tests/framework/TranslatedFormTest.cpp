@@ -20,6 +20,8 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
+#include "framework/OvNotify.h"
+#include "platform/ui/AlignGrid.h"
 #include "tests/framework/BaseGeneTestSupport.h"
 
 namespace {
@@ -129,3 +131,33 @@ TEST_F(TranslatedForm, SimplifiedChineseShowsTheDesignTexts) {
 }
 
 }  // namespace
+
+// The recipients dialog and the portal-user picker in English: headers,
+// buttons and what OK refuses.
+TEST_F(TranslatedForm, TheRecipientsDialogSpeaksEnglish) {
+  ShownTexts("ENG", "UICodePage=437\r\n");
+  std::vector<std::string> Headers;
+  std::string Caption, Ok;
+  THeadlessDriver::SetModalHandler([&](TCustomForm& F) {
+    auto* D = dynamic_cast<TfrmNotify*>(&F);
+    if (D == nullptr) return F.SetModalResult(mrCancel);
+    for (int Col = 0; Col < 8; ++Col) Headers.push_back(D->grReceive->Cells(Col, 0));
+    Caption = D->Caption();
+    Ok = D->BitBtn1->Caption();
+    D->grReceive->SetCells(0, 1, "U01");
+    D->grReceive->SetCells(3, 1, "nobody");
+    THeadlessDriver::Click(D->BitBtn1);
+    D->SetModalResult(mrCancel);
+  });
+  PickRecipients(Form.get(), "", "N", "");
+  EXPECT_EQ(Headers, (std::vector<std::string>{"User", "Name", "Mobile", "E-mail", "Type", "Msg", "SMS", "Mail"}));
+  EXPECT_EQ(Caption, "Recipients");
+  EXPECT_EQ(Ok, "OK");
+  ASSERT_EQ(DialogTexts().size(), 1u);
+  EXPECT_TRUE(DialogTexts()[0].starts_with("Row 1: this is not an e-mail address: nobody")) << DialogTexts()[0];
+
+  auto* Picker = CreateForm<TfrmPortalUser>(Form.get());
+  EXPECT_EQ(Picker->grUser->Cells(0, 0), "User No.");
+  EXPECT_EQ(Picker->grUser->Cells(1, 0), "User Name");
+  Picker->Free();
+}

@@ -24,8 +24,10 @@ namespace fs = std::filesystem;
 namespace hosttest {
 namespace {
 
-const char* const OpenDocument = "2401-20240001";
-const char* const SecondOpenDocument = "2401-20240002";
+// As the masked document field takes them: the type (4) and the number
+// (11, blanks after it) without the "-".
+const char* const OpenDocument = "240120240001   ";
+const char* const SecondOpenDocument = "240120240002   ";
 
 std::string BinFolder() { return ExtractFilePath(ProgramFileName()); }
 
@@ -154,9 +156,11 @@ TEST_F(HostTest, RefusesBadInputBeforeAnythingIsWritten) {
       {"a name that is no plain name", {"QVX B27C", "--set", Set, "--queue"}, {}, "is no module name"},
       {"no GetController", {Folder_ / "lib/Tarnick.so", "--set", Set, "--queue"}, {}, "has no GetController export"},
       {"unknown condition", {"HSTT01C", "--set", "me99=1", "--queue"}, {}, "has no condition named 'me99'"},
-      {"a value the job refuses", {"HSTT01C", "--set", "me01=2401-99999999", "--direct"}, {},
-       "The job refused the value '2401-99999999' for me01: 销退单不存在"},
-      {"a void document", {"HSTT01C", "--set", "me01=2402-20240001", "--queue"}, {}, "refused the value"},
+      {"a document the job refuses", {"HSTT01C", "--set", "me01=240199999999   ", "--direct"}, {},
+       "The job refused the value '240199999999   ' for me01: 销退单不存在"},
+      {"a void document", {"HSTT01C", "--set", "me01=240220240001   ", "--queue"}, {}, "refused the value"},
+      {"a value the form does not take", {"HSTT01C", "--set", "me01=2401-20240002", "--direct"}, {},
+       "The job refused the value '2401-20240002' for me01: the form did not take it"},
       {"a time in the past", {"HSTT01C", "--set", Set, "--at", Yesterday}, {}, "has passed"},
       {"no time at all", {"HSTT01C", "--set", Set, "--at", "soon"}, {}, "'soon' is no time"},
       {"a day that does not exist", {"HSTT01C", "--set", Set, "--at", "2099-02-30 08:00"}, {}, "no time of a real day"},
@@ -191,7 +195,7 @@ TEST_F(HostTest, TheChosenLanguageReachesTheJobsMessages) {
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Language);
-    const TProcessResult R = Host({"HSTT01C", "--lang", C.Language, "--set", "me01=2401-99999999", "--queue"});
+    const TProcessResult R = Host({"HSTT01C", "--lang", C.Language, "--set", "me01=240199999999   ", "--queue"});
     EXPECT_EQ(R.ExitCode, 2);
     EXPECT_NE(R.Err.find(C.Text), std::string::npos) << R.Err;
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "controls/ExtPageControl.h"
+#include "framework/OvNotify.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 #include "tests/framework/BaseGeneTestSupport.h"
@@ -91,6 +92,23 @@ TEST_P(Screenshots, MessageDialog) {
   });
   Form->ShowMessageDialog(GetParam().Question, mtConfirmation, TMsgDlgButtons(mbYesNo).Bits());
   Save(Picture, "message-dialog");
+}
+
+TEST_P(Screenshots, RecipientsDialog) {
+  if (std::string(GetParam().Tag) != "zh-CN") GTEST_SKIP() << "the dialog shows the interface's language, not the system's";
+  OpenForm();
+  QImage Picture;
+  auto Dialog = [] { return dynamic_cast<TfrmNotify*>(Screen().ActiveForm()); };
+  qttest::WhenReady([&] { return Dialog() != nullptr && Dialog()->Modal(); }, [&] {
+    Picture = Shown(Dialog());
+    Dialog()->SetModalResult(mrCancel);
+  });
+  PickRecipients(Form.get(),
+                 "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"DS\" Name=\"演示用户\" Mob=\"13800000001\" "
+                 "Mail=\"ds@demo.example\" Type=\"1\" Msg=\"YNY\"/><R2 ID=\"TW\" Name=\"臺灣用戶\" Type=\"1\" "
+                 "Msg=\"YNN\"/></Root>",
+                 "N", "");
+  Save(Picture, "recipients-dialog");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Screenshots, ::testing::ValuesIn(Languages),

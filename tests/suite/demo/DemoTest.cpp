@@ -94,6 +94,9 @@ TEST_P(DemoTest, TheInstallationsReadersFindItAndTheManagerIsCreatedByClassName)
   for (const char* Folder : {"Log", "C_PKG", "S_PKG", "MultiLanguage/CHS", "MultiLanguage/CHT", "MultiLanguage/ENG"})
     EXPECT_TRUE(std::filesystem::is_directory(Root + Folder)) << Folder;
   EXPECT_TRUE(std::filesystem::exists(Root + "lib/TandrelManager.so"));
+  // The language files are the built ones, not texts of the demo's own.
+  for (const char* File : {"CHS/TfrmBaseGene.Lng", "CHT/TfrmQvxb27.Lng", "ENG/TfrmQvxb27.Lng"})
+    EXPECT_TRUE(std::filesystem::exists(Root + "MultiLanguage/" + File)) << File;
 
   const Variant Manager = CreateOleObject("Tandrel.Manager");
   VarPut(Manager, "UserCode", Variant("TW"));
