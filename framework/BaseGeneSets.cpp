@@ -3,10 +3,12 @@
 // sets with its open, delete, rename and view operations.
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/SelectPanel.h"
+#include "env/KestruneU.h"
 #include "env/LibStrs.h"
 #include "framework/BaseGene.h"
 #include "framework/DateRules.h"
@@ -53,23 +55,6 @@ bool SplitFieldEntry(const std::string& Entry, std::string& Component, std::stri
   return !Component.empty() && !Property.empty();
 }
 
-// The fields of a rule of DateRules, field 1 first.
-std::vector<std::string> RuleFields(const std::string& Rule) {
-  std::vector<std::string> Fields;
-  std::string Rest = Rule;
-  while (!Rest.empty()) Fields.push_back(CutSepField(Rest, FieldSep));
-  Fields.resize(std::max<size_t>(Fields.size(), 13));
-  return Fields;
-}
-
-// Moves Date by the rule's fields From..From+4 (flag, N1, unit, mode, N2)
-// when the flag is "Y" and the move is not all zeros.
-std::string MovedByRule(const std::string& Date, const std::vector<std::string>& F, size_t From) {
-  if (F[From - 1] != "Y") return Date;
-  if (F[From] == "0" && F[From + 2] == "0" && F[From + 3] == "0") return Date;
-  return RelativeDate(Date, F[From], F[From + 1], F[From + 2], F[From + 3]);
-}
-
 bool ReadBoolean(const std::string& Text, bool& Value) {
   if (SameText(Text, "True")) Value = true;
   else if (SameText(Text, "False")) Value = false;
@@ -97,15 +82,20 @@ std::string TfrmBaseGene::MonthInLayout(double Date) {
 std::string TfrmBaseGene::DateRuleValue(TControl* Control) {
   if (Control == nullptr || DateRules == nullptr) return std::string();
   for (int I = 0; I < DateRules->Count(); ++I) {
-    const std::vector<std::string> F = RuleFields(DateRules->Strings(I));
-    if (F[1] != Control->Name()) continue;
-    if (F[0] != "0") return MovedByRule(NormalizeDate(Control->Text()), F, 3);
+    std::string Error;
+    const std::optional<TDateRule> Rule = ParseDateRule(DateRules->Strings(I), Error);
+    if (!Rule) {
+      WriteKestruneLog("Date rule skipped: " + Error);
+      continue;
+    }
+    if (Rule->Control != Control->Name()) continue;
+    if (!Rule->Range) return MoveDate(NormalizeDate(Control->Text()), Rule->Begin);
     auto* Panel = dynamic_cast<TSelectPanel*>(Control);
     if (Panel == nullptr) return std::string();
     std::string Begin = NormalizeDate(Panel->edBegin->Text());
     std::string End = NormalizeDate(Panel->edFinal->Text());
-    if (!Trim(Begin).empty()) Begin = MovedByRule(Begin, F, 3);
-    if (!Trim(End).empty()) End = MovedByRule(End, F, 8);
+    if (!Trim(Begin).empty()) Begin = MoveDate(Begin, Rule->Begin);
+    if (!Trim(End).empty()) End = MoveDate(End, Rule->End);
     return Begin + FieldSep + End;
   }
   return std::string();

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "framework/BaseGene.h"
+#include "framework/DateRuleEditor.h"
 
 class TBitBtn;
 class TBitCheckBox;
+class TComboBox;
+class TEdit;
 class TGroupBox;
 class TLabel;
 class TMaskEdit;
@@ -65,6 +68,66 @@ class TfrmBaseOpt : public TfrmBaseGene {
   TBitBtn* btnOK01 = nullptr;
   TBitBtn* btnOK02 = nullptr;
   TTabSheet* tsPeriodOption = nullptr;
+
+  // The schedule page: run time, cycle pattern and cycle range.
+  TLabel* lblPeriod1 = nullptr;
+  TOvSpinEdit* sePeriodHour = nullptr;
+  TLabel* lblPeriod2 = nullptr;
+  TOvSpinEdit* sePeriodMin = nullptr;
+  TLabel* lblPeriod3 = nullptr;
+  TGroupBox* gbCycleStyle = nullptr;
+  TOvRadioButton* rdoEveryday = nullptr;
+  TOvRadioButton* rdoEveryWeek = nullptr;
+  TOvRadioButton* rdoEveryMonth = nullptr;
+  TOvRadioButton* rbEveryHour = nullptr;
+  TPanel* pnDay = nullptr;
+  TOvSpinEdit* meDay = nullptr;
+  TPanel* pnWeek = nullptr;
+  TOvSpinEdit* meWeek = nullptr;
+  TComboBox* cboDayofWeek = nullptr;
+  TPanel* pnMonth = nullptr;
+  TOvRadioButton* rdomonth_1 = nullptr;
+  TOvSpinEdit* meMonth_M1 = nullptr;
+  TOvSpinEdit* meMonth_D = nullptr;
+  TOvRadioButton* rdomonth_2 = nullptr;
+  TOvSpinEdit* meMonth_M2 = nullptr;
+  TComboBox* cbo1Month_M2 = nullptr;
+  TComboBox* cbo2Month_M2 = nullptr;
+  TPanel* pnEveryHour = nullptr;
+  TLabel* lblEveryHour = nullptr;
+  TEdit* edEveryHour = nullptr;
+  TLabel* lblEveryHourEx = nullptr;
+  TGroupBox* gbCycleRang = nullptr;
+  TLabel* lblPeriod11 = nullptr;
+  TMaskEdit* meStartDate = nullptr;
+  TF2Button* btnStartDate = nullptr;
+  TOvRadioButton* rbCycleRang_1 = nullptr;
+  TOvRadioButton* rbCycleRang_2 = nullptr;
+  TOvSpinEdit* meCycleRang_2 = nullptr;
+  TLabel* lblPeriod12 = nullptr;
+  TOvRadioButton* rbCycleRang_3 = nullptr;
+  TMaskEdit* meEndDate = nullptr;
+  TF2Button* btnEndDate = nullptr;
+  // The rule editor of the date conditions.
+  TGroupBox* gbDynamicFields = nullptr;
+  TComboBox* cbocondition = nullptr;
+  TPanel* pnEdit = nullptr;
+  TBitCheckBox* edChangeDate = nullptr;
+  TOvSpinEdit* seDay1 = nullptr;
+  TComboBox* cboDay1 = nullptr;
+  TComboBox* cboDay2 = nullptr;
+  TOvSpinEdit* seDay2 = nullptr;
+  TPanel* pnSp = nullptr;
+  TBitCheckBox* spChangeDate_B = nullptr;
+  TOvSpinEdit* seDay_B1 = nullptr;
+  TComboBox* cboDay_B1 = nullptr;
+  TComboBox* cboDay_B2 = nullptr;
+  TOvSpinEdit* seDay_B2 = nullptr;
+  TBitCheckBox* spChangeDate_E = nullptr;
+  TOvSpinEdit* seDay_E1 = nullptr;
+  TComboBox* cboDay_E1 = nullptr;
+  TComboBox* cboDay_E2 = nullptr;
+  TOvSpinEdit* seDay_E2 = nullptr;
 
   // --- form state -------------------------------------------------------------
   // The low byte of what SQLType answered at initialization; 0 before.
@@ -200,6 +263,16 @@ class TfrmBaseOpt : public TfrmBaseGene {
   std::string SubmitJob(std::string& Failure);
   void ChooseOkExit(bool CloseAfter);
   void LoadOptionGlyphs();
+
+  // The schedule page.
+  void RebuildPeriodRequired();
+  // Shows one of the day, week and month panels in the pattern group.
+  void ShowCyclePanel(TPanel* Shown);
+  // ["Y", "hh:nn", CycleStyle, range] from the page.
+  Variant BuildScheduleRecord();
+  // The editor over the controls of gbDynamicFields.
+  TDateRuleEditor& RuleEditor();
+  TDateRuleEditor RuleEditor_;
 
   // The time edits left with a value out of range since the last submission.
   std::vector<const TControl*> TimePartsRefused_;

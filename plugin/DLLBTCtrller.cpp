@@ -1,6 +1,6 @@
 #include "plugin/DLLBTCtrller.h"
 
-#include "framework/BaseGene.h"
+#include "framework/BaseBatchCF.h"
 #include "platform/rtti/Publish.h"
 #include "plugin/DLLFunc.h"
 

@@ -1,26 +1,26 @@
 #include "plugin/DLLFunc.h"
 
-#include "framework/BaseGene.h"
+#include "framework/BaseBatchCF.h"
 #include "platform/core/Exceptions.h"
 #include "platform/os/DynLib.h"
 #include "platform/rtti/TypInfo.h"
 #include "plugin/DLLBaseCtrller.h"
 
 constinit TDLLBaseControllerClass DLLControllerClass;
-constinit TfrmBaseGeneClass frmBaseBatchClass;
+constinit TfrmBaseBatchClass frmBaseBatchClass;
 
 const char* const NoControllerClassMessage =
     "ORV DLL Internal Error :\rNot Assign \"DLLControllerClass\" varible";
 const char* const NoFormClassMessage = "ORV DLL Internal Error :\rNot Assign \"frmBaseBatchClass\" varible";
 
-TfrmBaseGene* TfrmBaseGeneClass::Create(TComponent* Owner) const {
+TfrmBaseBatch* TfrmBaseBatchClass::Create(TComponent* Owner) const {
   if (Info == nullptr) throw Exception(NoFormClassMessage);
   TComponent* Instance = Info().Create(Owner);
-  auto* Form = dynamic_cast<TfrmBaseGene*>(Instance);
+  auto* Form = dynamic_cast<TfrmBaseBatch*>(Instance);
   if (Form == nullptr) {
     // Of() rules this out; a hand-filled reference of another class lands here.
     Instance->Free();
-    throw EInvalidOperation("Class " + Info().ClassName() + " is no job form class");
+    throw EInvalidOperation("Class " + Info().ClassName() + " is no batch job form class");
   }
   return Form;
 }

@@ -11,7 +11,7 @@
 
 class TComponent;
 class TDLLBaseController;
-class TfrmBaseGene;
+class TfrmBaseBatch;
 
 // A class reference of the controller family: the class and its plain
 // constructor (every field starts zeroed, empty or unassigned).
@@ -27,26 +27,26 @@ struct TDLLBaseControllerClass {
   bool Assigned() const { return Construct != nullptr; }
 };
 
-// A class reference of the job form family (the condition form and its
-// descendants), created through the class's virtual constructor.
-struct TfrmBaseGeneClass {
+// A class reference of the batch form family (the batch form and the job
+// forms derived from it), created through the class's virtual constructor.
+struct TfrmBaseBatchClass {
   const TClassInfo& (*Info)() = nullptr;
 
   template <class T>
-  static constexpr TfrmBaseGeneClass Of() {
-    static_assert(std::is_base_of_v<TfrmBaseGene, T>, "not a job form class");
+  static constexpr TfrmBaseBatchClass Of() {
+    static_assert(std::is_base_of_v<TfrmBaseBatch, T>, "not a batch job form class");
     return {&T::StaticClassInfo};
   }
   bool Assigned() const { return Info != nullptr; }
   // A new form of the class with its resources read; raises
   // EInvalidOperation when the class cannot be created.
-  TfrmBaseGene* Create(TComponent* Owner) const;
+  TfrmBaseBatch* Create(TComponent* Owner) const;
 };
 
 // Set by the initialization of unit DLLBTCtrller, unless already set.
 extern constinit TDLLBaseControllerClass DLLControllerClass;
 // Set by the module's own start-up.
-extern constinit TfrmBaseGeneClass frmBaseBatchClass;
+extern constinit TfrmBaseBatchClass frmBaseBatchClass;
 
 // The texts of the exceptions raised when a registration is missing.
 extern const char* const NoControllerClassMessage;

@@ -200,7 +200,9 @@ void TAppServer::RegisterJobCalls() {
       const TJobRecord Job = ReadJobRecord(Args[0].Value);
       Store().CheckUser(Job.UserCode);
       Store().CheckProgram(Job.ProgramID);
-      return Store().SubmitJob(Job, false, "");
+      const std::string Number = Store().SubmitJob(Job, false, "");
+      if (OnJobQueued_) OnJobQueued_();
+      return Number;
     });
   });
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,10 @@ class TAppServer : public TAutoObject {
   explicit TAppServer(TAppServerConfig Config);
   ~TAppServer() override;
 
+  // Called after each job this object queued (Request), so a job runner of
+  // the same process takes it at once instead of at its next look.
+  void SetOnJobQueued(std::function<void()> OnJobQueued) { OnJobQueued_ = std::move(OnJobQueued); }
+
  private:
   void RegisterConditionSetCalls();
   void RegisterJobCalls();
@@ -39,6 +44,7 @@ class TAppServer : public TAutoObject {
   std::string LastError_;
   std::string LoadedUser_;
   std::string LoadedProgram_;
+  std::function<void()> OnJobQueued_;
 };
 
 constexpr const char* AppServerClassName = "ZedediRezevizS.dmZedediRezeviz";

@@ -38,5 +38,18 @@ TAppServerConfig ReadAppServerConfig() {
       std::clamp(File.ReadInteger(Section, "ServerMemory", Config.ServerMemoryMiB), Config.CallMemoryMiB, 65536);
   Config.LockTimeoutMs = 1000 * std::max(0, File.ReadInteger(Section, "LockTimeout", Config.LockTimeoutMs / 1000));
   Config.FileServicePort = File.ReadInteger(Section, "FileServicePort", Config.FileServicePort);
+  Config.JobRunner = !SameText(Trim(File.ReadString(Section, "JobRunner", "Y")), "N");
+  Config.LocalJobRunner = SameText(Trim(File.ReadString(Section, "LocalJobRunner", "N")), "Y");
+  Config.JobWorkers = std::clamp(File.ReadInteger(Section, "JobWorkers", Config.JobWorkers), 1, 32);
+  Config.JobTimeLimitMs = 1000 * std::clamp(File.ReadInteger(Section, "JobTimeLimit", Config.JobTimeLimitMs / 1000), 1, 7 * 86400);
+  Config.JobLeaseMarginMs =
+      1000 * std::clamp(File.ReadInteger(Section, "JobLeaseMargin", Config.JobLeaseMarginMs / 1000), 1, 86400);
+  Config.JobPollMs = std::clamp(File.ReadInteger(Section, "JobPollInterval", Config.JobPollMs), 10, 60000);
+  Config.JobWorkerProgram = Trim(File.ReadString(Section, "JobWorker", ""));
+  Config.SmtpRelay = Trim(File.ReadString(Section, "SmtpRelay", ""));
+  Config.MailFrom = Trim(File.ReadString(Section, "MailFrom", Config.MailFrom));
+  Config.SmtpUser = File.ReadString(Section, "SmtpUser", "");
+  Config.SmtpPassword = File.ReadString(Section, "SmtpPassword", "");
+  Config.SmtpTls = SameText(Trim(File.ReadString(Section, "SmtpTls", "N")), "Y");
   return Config;
 }

@@ -161,6 +161,13 @@ auto TAppStore::InTransaction(F&& Work) {
   }
 }
 
+void TAppStore::Transaction(const std::function<void()>& Work) {
+  InTransaction([&] {
+    Work();
+    return 0;
+  });
+}
+
 // --- users and programs ----------------------------------------------------------
 
 void TAppStore::CheckUser(const std::string& UserCode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ constexpr const char* Queued = "Q";   // waits: for the job runner, or a direct 
 constexpr const char* Running = "R";
 constexpr const char* Done = "F";
 constexpr const char* Failed = "E";
+constexpr const char* Cancelled = "C";
+// Of a run only: its runner stopped before it ended.
+constexpr const char* Interrupted = "I";
 }  // namespace JobStatus
 
 struct TStoredJob {
@@ -103,13 +107,18 @@ class TAppStore {
   // run on the server recorded an error, which is kept. Only for direct jobs.
   void UpdateStatus(const std::string& JobNumber, const std::string& ErrorTexts, TDateTime Finished);
 
- private:
+  // Plain statements for the job runner's queue (JobQueue.cpp), on this
+  // store's session: named parameters ":NAME".
   struct TParam {
     const char* Name;
     Variant Value;
   };
   std::vector<std::vector<Variant>> Select(const std::string& Sql, std::initializer_list<TParam> Params);
   int64_t Change(const std::string& Sql, std::initializer_list<TParam> Params);
+  // Work in one transaction, tried again on contention as every change here.
+  void Transaction(const std::function<void()>& Work);
+
+ private:
   // Runs Work in one transaction; any failure rolls back and is raised again.
   template <class F>
   auto InTransaction(F&& Work);

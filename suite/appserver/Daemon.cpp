@@ -10,6 +10,8 @@
 #include "suite/appserver/AppServer.h"
 #include "suite/common/DailyLog.h"
 #include "suite/appserver/AppStore.h"
+#include "suite/appserver/JobRunner.h"
+#include "suite/appserver/JobsCommand.h"
 #include "suite/fileservice/FileService.h"
 
 namespace {
@@ -57,6 +59,10 @@ int Serve(const TAppServerConfig& Config) {
     return 1;
   }
   const sigset_t Signals = StopSignals();
+  // Queued jobs run beside the calls; a run still going at the stop waits
+  // in the queue for the next runner. It outlives the dispatcher's objects,
+  // which wake it for each job they queue.
+  TJobRunner Runner(Config, SystemClock(), [&Log](const std::string& Line) { Log.Write(Line); });
   TSocketDispatcher Dispatcher;
   Dispatcher.SetOnLog([&Log](const std::string& Line) { Log.Write(Line); });
   Dispatcher.SetMaxConnections(Config.MaxConnections);
@@ -65,7 +71,11 @@ int Serve(const TAppServerConfig& Config) {
   Dispatcher.SetCallMemoryLimits(static_cast<size_t>(Config.CallMemoryMiB) << 20,
                                  static_cast<size_t>(Config.ServerMemoryMiB) << 20);
   Dispatcher.SetServerKey(Config.ServerKey);
-  Dispatcher.RegisterServer(AppServerClassName, [Config] { return CreateAutoObject<TAppServer>(Config); });
+  Dispatcher.RegisterServer(AppServerClassName, [Config, &Runner] {
+    auto* Server = new TAppServer(Config);
+    if (Config.JobRunner) Server->SetOnJobQueued([&Runner] { Runner.Wake(); });
+    return Variant(static_cast<IDispatch*>(Server));
+  });
   try {
     Dispatcher.Open(Config.Address, Config.Port);
   } catch (const std::exception& E) {
@@ -87,6 +97,7 @@ int Serve(const TAppServerConfig& Config) {
     Log.Write("File service on " + Config.Address + ":" + std::to_string(FilesPort));
     std::cout << "files " << Config.Address << ":" << FilesPort << std::endl;
   }
+  if (Config.JobRunner) Runner.Start();
   Log.Write("Listening on " + Config.Address + ":" + std::to_string(Dispatcher.Port()));
   // Tests and scripts that ask for port 0 learn the port taken here.
   std::cout << "listening " << Config.Address << ":" << Dispatcher.Port() << std::endl;
@@ -94,6 +105,7 @@ int Serve(const TAppServerConfig& Config) {
   sigwait(&Signals, &Signal);
   Log.Write(std::string("Stopping on ") + (Signal == SIGTERM ? "SIGTERM" : "SIGINT") + ", calls in flight finish first");
   Dispatcher.Close();
+  Runner.Stop();
   Files.Stop();
   Log.Write("Stopped");
   return 0;
@@ -107,7 +119,9 @@ int main(int Argc, char** Argv) {
       "connections. Settings come from the [Application Server] section of the installation's TandrelS.ini "
       "(Address, Port, ConnectionString, ServerKey, MaxConnections, MaxConnectionsPerAddress, IdleTimeout, "
       "CallMemory, ServerMemory, LockTimeout, FileServicePort); the options below override them. Logs go to "
-      "the installation's Log folder. SIGTERM finishes the calls in flight and stops.",
+      "the installation's Log folder. The daemon also runs the queued jobs (JobRunner, JobWorkers, JobTimeLimit, "
+      "JobLeaseMargin, JobPollInterval, SmtpRelay, MailFrom). SIGTERM finishes the calls in flight and stops; "
+      "a job still running then waits in the queue for the next runner. `jobs` shows and changes the queue.",
       "tandrel-appserver"};
   TOptions Options;
   App.add_option("--registry", Options.Registry, "the registry file naming the installation (else $TANDREL_REGISTRY)");
@@ -115,7 +129,10 @@ int main(int Argc, char** Argv) {
   App.add_option("--port", Options.Port, "the port to listen on; 0 takes a free one (default 211)")
       ->check(CLI::Range(0, 65535));
   App.add_option("--connection-string", Options.ConnectionString, "the suite database's connection string");
+  TJobsCommand Jobs;
+  AddJobsCommand(App, Jobs);
   CLI11_PARSE(App, Argc, Argv);
+  if (!Jobs.Action.empty()) return RunJobsCommand(Configure(Options), Jobs);
   // A client gone mid-answer must not end the daemon.
   std::signal(SIGPIPE, SIG_IGN);
   return Serve(Configure(Options));

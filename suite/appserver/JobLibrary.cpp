@@ -55,6 +55,10 @@ std::string FindJobLibrary(const std::vector<std::string>& Folders, const std::s
 }
 
 bool RunJobLibrary(const std::string& LibraryFile, const TJobLibraryRun& Run, std::string& ErrorText) {
+  return RunJobLibraryWith(LibraryFile, JobLibraryParams(Run), ErrorText);
+}
+
+bool RunJobLibraryWith(const std::string& LibraryFile, const Variant& Params, std::string& ErrorText) {
   std::string LoadError;
   const HMODULE Handle = LoadLibrary(LibraryFile, &LoadError);
   if (Handle == nullptr) {
@@ -74,7 +78,7 @@ bool RunJobLibrary(const std::string& LibraryFile, const TJobLibraryRun& Run, st
   }
   bool Done = false;
   try {
-    Controller->Execute(JobLibraryParams(Run));
+    Controller->Execute(Params);
     Done = true;
   } catch (const std::exception& E) {
     AppendError(ErrorText, E.what());

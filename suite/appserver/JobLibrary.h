@@ -36,3 +36,5 @@ std::string FindJobLibrary(const std::vector<std::string>& Folders, const std::s
 // or export, the exception of Execute) followed by the controller's own
 // error text.
 bool RunJobLibrary(const std::string& LibraryFile, const TJobLibraryRun& Run, std::string& ErrorText);
+// The same with the parameter array made already (JobLibraryParams).
+bool RunJobLibraryWith(const std::string& LibraryFile, const Variant& Params, std::string& ErrorText);

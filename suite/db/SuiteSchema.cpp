@@ -321,10 +321,26 @@ CREATE TABLE $$PURTJ (
   PRIMARY KEY (TJ001, TJ002, TJ003));
 )SQL";
 
+// The job runner: a claim's lease and the interrupted runs of a job, what
+// each run used, and every attempt to deliver a completion notice.
+const char* const SuiteVersion3 = R"SQL(
+ALTER TABLE ADMJQ ADD COLUMN JQ023 VARCHAR(17) NOT NULL DEFAULT '';
+ALTER TABLE ADMJQ ADD COLUMN JQ024 INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE ADMJR ADD COLUMN JR009 VARCHAR(17) NOT NULL DEFAULT '';
+ALTER TABLE ADMJR ADD COLUMN JR010 VARCHAR(8) NOT NULL DEFAULT '';
+ALTER TABLE ADMJR ADD COLUMN JR011 TEXT NOT NULL DEFAULT '';
+ALTER TABLE ADMTD ADD COLUMN TD008 VARCHAR(120) NOT NULL DEFAULT '';
+ALTER TABLE ADMTD ADD COLUMN TD009 VARCHAR(1) NOT NULL DEFAULT 'N';
+ALTER TABLE ADMTD ADD COLUMN TD010 TEXT NOT NULL DEFAULT '';
+ALTER TABLE ADMTD ADD COLUMN TD011 INTEGER NOT NULL DEFAULT 0;
+
+CREATE INDEX ADMJR_STATUS ON ADMJR (JR004);
+)SQL";
+
 }  // namespace
 
 const TSchemaHistory& SuiteSchemaHistory() {
-  static const TSchemaHistory History{"", {{1, SuiteVersion1}, {2, SuiteVersion2}}};
+  static const TSchemaHistory History{"", {{1, SuiteVersion1}, {2, SuiteVersion2}, {3, SuiteVersion3}}};
   return History;
 }
 

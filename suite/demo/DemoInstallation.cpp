@@ -30,6 +30,7 @@ const TLibraryPlace Libraries[] = {
     {"libtandrelplatform.so", "lib/"},
     {"TandrelManager.so", "lib/"},
     {"ZedediRezevizS.so", "lib/"},
+    {"tandrel-jobworker", "lib/"},
     {"Tarnick.so", "lib/"},
     {"Ravidoreva.so", "lib/"},
     {"OVDownLoad.so", "lib/"},
@@ -105,7 +106,8 @@ std::string ServerIni(const std::string& Root, const std::string& ConnectionStri
          EncodePassword("") + "\nMainDBType=SQLITE\nMainDBName=" + Root +
          "Data/suite.db\nMainServerName=127.0.0.1\n\n"
          "[Application Server]\nAddress=127.0.0.1\nPort=" +
-         ServerPort + "\nConnectionString=" + ConnectionString + "\nServerKey=" + Key + "\n";
+         ServerPort + "\nConnectionString=" + ConnectionString + "\nServerKey=" + Key +
+         "\n; The host's local server object runs the queued jobs: no daemon serves the demo.\nLocalJobRunner=Y\n";
 }
 
 // The built language files, one folder a language, copied as they are.

@@ -74,7 +74,7 @@ TEST_F(RunOptionsTest, TheFormOpensQueuedWithItsRunOptionsAndTheScheduleTabHidde
   EXPECT_FALSE(F->btnPeriod->Down());
   EXPECT_FALSE(F->tsPeriodOption->TabVisible());
   EXPECT_EQ(F->tsPeriodOption->PageIndex(), F->pgOption->PageCount() - 1);
-  EXPECT_EQ(F->tsPeriodOption->ControlCount(), 0);
+  EXPECT_EQ(F->gbCycleStyle->Parent(), F->tsPeriodOption);
   EXPECT_EQ(F->EnvironmentCount, 12);
   EXPECT_EQ(F->MainMidas->ServerName(), TfrmBaseOpt::AppServerObject);
   EXPECT_EQ(F->DateFields, "meDate,edDate,meStartDate,meEndDate,edPrintDate");

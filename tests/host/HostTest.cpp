@@ -4,8 +4,10 @@
 // transfer library directly).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
@@ -95,19 +97,22 @@ TEST_F(HostTest, RunsTheJobInEachModeAndPrintsItsNumber) {
   const std::string Tomorrow = FormatDateTime("yyyy-mm-dd", Now() + 1) + " 08:05";
   struct TCase {
     const char* Mode;
+    const char* Document;
     std::vector<std::string> Args;
     int RunMode;
     std::string RunTimeStart;  // how the stored run time begins ("" any)
     const char* Direct;
   };
+  // The queued job may be run at once by the installation's local runner:
+  // it gets a document of its own.
   const TCase Cases[] = {
-      {"queue", {"--queue"}, 0, "", "N"},
-      {"at", {"--at", Tomorrow}, 2, FormatDateTime("yyyymmdd", Now() + 1) + "0805", "N"},
-      {"direct", {"--direct"}, 0, "", "Y"},
+      {"queue", SecondOpenDocument, {"--queue"}, 0, "", "N"},
+      {"at", OpenDocument, {"--at", Tomorrow}, 2, FormatDateTime("yyyymmdd", Now() + 1) + "0805", "N"},
+      {"direct", OpenDocument, {"--direct"}, 0, "", "Y"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Mode);
-    std::vector<std::string> Args{"HSTT01C", "--set", std::string("me01=") + OpenDocument};
+    std::vector<std::string> Args{"HSTT01C", "--set", std::string("me01=") + C.Document};
     Args.insert(Args.end(), C.Args.begin(), C.Args.end());
     const TProcessResult R = Host(Args);
     ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
@@ -126,7 +131,6 @@ TEST_F(HostTest, RunsTheJobInEachModeAndPrintsItsNumber) {
   }
   EXPECT_EQ(Jobs().size(), 3u);
   EXPECT_EQ(Transferred("20240001"), "Y");
-  EXPECT_EQ(Transferred("20240002"), "N");
 }
 
 TEST_F(HostTest, ASecondDirectRunReportsTheDocumentAsTransferredAndWritesNothing) {
@@ -215,8 +219,9 @@ TEST_F(HostTest, HelpTellsTheRunModesAndTheLanguages) {
 }
 
 // Against the daemon: the client's address is not 127.0.0.1, so the job
-// form talks to tandrel-appserver over its socket and the daemon queues
-// the job; with the daemon gone the same run cannot open the job.
+// form talks to tandrel-appserver over its socket, the daemon queues the
+// job and its runner transfers the document; with the daemon gone a run
+// cannot open the job.
 TEST_F(HostTest, QueuesTheJobOnARunningDaemon) {
   TBackgroundProgram Daemon(BuildProgram("tandrel-appserver"),
                             {"--registry", Demo_.RegistryFile, "--address", "127.0.0.2", "--port", "0"},
@@ -234,9 +239,14 @@ TEST_F(HostTest, QueuesTheJobOnARunningDaemon) {
   const std::string Number = JobNumberIn(R.Out);
   ASSERT_EQ(Jobs().size(), 1u);
   EXPECT_EQ(Jobs()[0].Number, Number);
+  // The daemon's runner takes the job and transfers the document.
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (Transferred("20240001") != "Y" && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(Transferred("20240001"), "Y");
 
   Daemon.Stop();
-  const TProcessResult Without = Host(Args);
+  const TProcessResult Without = Host({"HSTT01C", "--set", std::string("me01=") + SecondOpenDocument, "--queue"});
   EXPECT_EQ(Without.ExitCode, 1) << Without.Out << Without.Err;
   EXPECT_NE(Without.Err.find("Message (error): "), std::string::npos) << Without.Err;
   EXPECT_EQ(Jobs().size(), 1u);

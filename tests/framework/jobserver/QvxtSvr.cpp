@@ -26,7 +26,8 @@ class TQvxtController : public TSvrCtrller {
     LastParams = Params;
     // A batch job's array has seven elements, the values at 3; else at 5.
     const Variant Values = Params.GetElement(VarArrayHighBound(Params, 1) == 6 ? 3 : 5);
-    const std::string Mode = VarToStr(Values.GetElement(0));
+    // A form's values count from 1; a hand-made array may count from 0.
+    const std::string Mode = VarToStr(Values.GetElement(VarArrayLowBound(Values, 1)));
     if (Mode == "text") ErrorText_ = "2 rows were skipped";
     if (Mode == "raise") {
       ErrorText_ = "rolled back";

@@ -1,50 +1,42 @@
 // The host tests' job module HSTT01C: a small job of the program QVXB27 on
-// the run-options form, so its queued and timed runs are the framework's
+// the batch form, so its queued, timed and direct runs are the framework's
 // own. It takes the sales-return document as the job form does ([control
 // name, text]: the masked document field takes the text without its "-" or
-// refuses it; then the document is checked against the suite), and for host
-// mode 5 it runs directly through the job's server library, so a host can
-// be tried end to end before the real job form exists.
+// refuses it; then the document is checked against the suite), so a host can
+// be tried end to end without the job module itself.
 
 #include "env/LibStrs.h"
-#include "framework/BaseOpt.h"
-#include "platform/core/Automation.h"
-#include "platform/core/DateUtils.h"
+#include "framework/BaseBatchCF.h"
 #include "platform/core/SysUtils.h"
-#include "platform/os/SystemInfo.h"
 #include "platform/rtti/Publish.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MaskEdit.h"
 #include "plugin/DLLBTCtrller.h"
 #include "plugin/DLLFunc.h"
 
-class TfrmQvxHost : public TfrmBaseOpt {
-  TANDREL_CLASS(TfrmQvxHost, TfrmBaseOpt)
+class TfrmQvxHost : public TfrmBaseBatch {
+  TANDREL_CLASS(TfrmQvxHost, TfrmBaseBatch)
 
-  using TfrmBaseOpt::TfrmBaseOpt;
+  using TfrmBaseBatch::TfrmBaseBatch;
 
   TLabel* lbl01 = nullptr;
   TMaskEdit* me01 = nullptr;
 
   void DefineJob() override {
-    TfrmBaseOpt::DefineJob();
+    TfrmBaseBatch::DefineJob();
     SetProgramID("QVXB27");
-    JobKind = "B";
-    SetConditionCount(2);
+    SetConditionCount(1);
   }
 
   bool FillConditionCaptions(Variant& Captions, int Offset) override {
-    if (!TfrmBaseOpt::FillConditionCaptions(Captions, Offset)) return false;
+    if (!TfrmBaseBatch::FillConditionCaptions(Captions, Offset)) return false;
     Captions.SetElement(1, VarArrayOf({Variant(lbl01->Caption()), Variant("me01")}));
-    Captions.SetElement(2, VarArrayOf({Variant("生成Log文档"), Variant("chkLog")}));
     return true;
   }
 
   bool FillConditionValues(Variant& Values, int Offset) override {
-    if (!TfrmBaseOpt::FillConditionValues(Values, Offset)) return false;
+    if (!TfrmBaseBatch::FillConditionValues(Values, Offset)) return false;
     Values.SetElement(1, Variant(Trim(me01->Text())));
-    Values.SetElement(2, Variant("Y"));
     return true;
   }
 
@@ -66,12 +58,6 @@ class TfrmQvxHost : public TfrmBaseOpt {
     return true;
   }
 
-  bool ExecuteForHost(int Mode) override {
-    if (Mode == 5) RunDirectly();
-    Close();
-    return true;
-  }
-
  private:
   void CheckDocument() {
     if (Trim(me01->Text()).empty()) return;
@@ -81,25 +67,6 @@ class TfrmQvxHost : public TfrmBaseOpt {
                                      Variant("N"), Variant("N"), Variant("U")});
     Variant Value;
     if (!LookupValue(Variant("COPTI"), Variant("04"), "N", 0, Value, Keys)) ShowMessageCodes("E;100431");
-  }
-
-  // Registers the direct job, runs the server library in this process and
-  // reports the outcome, as direct processing does.
-  void RunDirectly() {
-    if (!BuildJobParams()) return;
-    const std::string JobNumber = VarCall(AppServer, "Request1", {JobParams, Variant(GetComputerName())}).AsString();
-    if (SameText(JobNumber, "ERROR")) {
-      ShowMessageCodes("E;000013;" + VarCall(AppServer, "ErrorDescript").AsString());
-      return;
-    }
-    ResultCode = 1;
-    ResultValue = Variant(JobNumber);
-    PendingErrorTexts.clear();
-    RunServerModule(JobNumber, ProgramID, "", CompanyCode, UserCode, ServerClass, JobKind, DatabaseCode,
-                    JobParams.GetElement(2), 1, JobNumber.substr(0, 8) + "0001");
-    Variant Number(JobNumber);
-    VarCall(AppServer, "UpdateStatus1", {VarRef(Number), Variant(PendingErrorTexts), VarFromDateTime(Now())});
-    if (!PendingErrorTexts.empty()) MessageDlg("有问题! 原因: \r" + PendingErrorTexts, mtError, {mbOK});
   }
 };
 
@@ -111,7 +78,7 @@ TANDREL_PUBLISH(TfrmQvxHost) {
 namespace {
 
 const bool FormClassRegistered = [] {
-  frmBaseBatchClass = TfrmBaseGeneClass::Of<TfrmQvxHost>();
+  frmBaseBatchClass = TfrmBaseBatchClass::Of<TfrmQvxHost>();
   return true;
 }();
 

@@ -1,7 +1,7 @@
-// The test module: a small job form of the condition form family and the
+// The test module: a small job form of the batch form family and the
 // library start-up that registers it, built as the plug-in PLGT01C.
 
-#include "framework/BaseGene.h"
+#include "framework/BaseBatchCF.h"
 #include "platform/core/Automation.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/rtti/Publish.h"
@@ -18,15 +18,15 @@ TTestModuleProbe Probe;
 
 // Takes [control name, text] from the host; runs by closing with the
 // document's text as its job number.
-class TfrmPlgt01 : public TfrmBaseGene {
-  TANDREL_CLASS(TfrmPlgt01, TfrmBaseGene)
+class TfrmPlgt01 : public TfrmBaseBatch {
+  TANDREL_CLASS(TfrmPlgt01, TfrmBaseBatch)
 
-  using TfrmBaseGene::TfrmBaseGene;
+  using TfrmBaseBatch::TfrmBaseBatch;
 
   TEdit* edDocument = nullptr;
 
   void ConfigureConnection(TSocketConnection* Connection) override {
-    TfrmBaseGene::ConfigureConnection(Connection);
+    TfrmBaseBatch::ConfigureConnection(Connection);
     Connection->SetServerName("ZedediRezevizS.dmZedediRezeviz");
   }
 
@@ -50,7 +50,7 @@ class TfrmPlgt01 : public TfrmBaseGene {
     Finish(edDocument->Text());
   }
   void FormShowCounted(TObject* Sender) {
-    TfrmBaseGene::FormShow(Sender);
+    TfrmBaseBatch::FormShow(Sender);
     ++Probe.OwnShows;
   }
   void FormHideCounted(TObject* /*Sender*/) { ++Probe.OwnHides; }
@@ -58,7 +58,7 @@ class TfrmPlgt01 : public TfrmBaseGene {
     ++Probe.OwnDestroys;
     Probe.ManagerAtDestroy = VarIsDispatch(Manager);
     Probe.DocumentText = edDocument != nullptr ? edDocument->Text() : std::string();
-    TfrmBaseGene::FormDestroy(Sender);
+    TfrmBaseBatch::FormDestroy(Sender);
   }
 
  private:
@@ -81,7 +81,7 @@ namespace {
 
 // The library's start-up, after its units registered themselves.
 const bool FormClassRegistered = [] {
-  frmBaseBatchClass = TfrmBaseGeneClass::Of<TfrmPlgt01>();
+  frmBaseBatchClass = TfrmBaseBatchClass::Of<TfrmPlgt01>();
   return true;
 }();
 
@@ -92,5 +92,5 @@ extern "C" TTestModuleProbe* TestModuleProbe() { return &Probe; }
 extern "C" void TestModuleRegister(bool ControllerClass, bool FormClass) {
   DLLControllerClass =
       ControllerClass ? TDLLBaseControllerClass::Of<TDLLBTCtrller>() : TDLLBaseControllerClass{};
-  frmBaseBatchClass = FormClass ? TfrmBaseGeneClass::Of<TfrmPlgt01>() : TfrmBaseGeneClass{};
+  frmBaseBatchClass = FormClass ? TfrmBaseBatchClass::Of<TfrmPlgt01>() : TfrmBaseBatchClass{};
 }

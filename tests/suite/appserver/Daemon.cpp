@@ -87,9 +87,20 @@ TDaemon::TDaemon(const std::string& ConnectionString, const std::string& Key, co
                          "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ServerPath\"=\"" + Install_.Path() + "\"\r\n");
   testsupport::WriteFile(Install_ / "TandrelS.ini", "[Application Server]\r\nAddress=127.0.0.1\r\nPort=0\r\n"
                                                     "ConnectionString=" + ConnectionString + "\r\nServerKey=" + Key +
-                                                    "\r\n" + Settings);
+                                                    "\r\n" +
+                                                    (Settings.find("JobRunner=") == std::string::npos ? "JobRunner=N\r\n" : "") +
+                                                    Settings);
+  Start({"--registry", Install_ / "registry.reg"});
+}
+
+TDaemon::TDaemon(const TInstalled& Installation) {
+  LogFolder_ = ExtractFilePath(Installation.RegistryFile) + "Log/";
+  Start({"--registry", Installation.RegistryFile, "--port", "0"});
+}
+
+void TDaemon::Start(const std::vector<std::string>& Args) {
   int Fd = -1;
-  Pid_ = Spawn({"--registry", Install_ / "registry.reg"}, Fd);
+  Pid_ = Spawn(Args, Fd);
   const std::string Text = ReadUntil(Fd, "listening 127.0.0.1:", 30000);
   close(Fd);
   const size_t At = Text.find("listening 127.0.0.1:");

@@ -24,9 +24,16 @@ int RunDaemonToEnd(const std::vector<std::string>& Args, std::string& Output);
 class TDaemon {
  public:
   // Starts the daemon and waits (at most 30 s) until it listens.
-  // Settings are more lines of its [Application Server] section.
+  // Settings are more lines of its [Application Server] section; its job
+  // runner is off unless they name JobRunner (more sections may follow).
   explicit TDaemon(const std::string& ConnectionString, const std::string& Key = TestServerKey,
                    const std::string& Settings = "");
+  // Starts the daemon on an installation of its own (its registry file),
+  // on a free port.
+  struct TInstalled {
+    std::string RegistryFile;
+  };
+  explicit TDaemon(const TInstalled& Installation);
   ~TDaemon();
   TDaemon(const TDaemon&) = delete;
   TDaemon& operator=(const TDaemon&) = delete;
@@ -40,8 +47,11 @@ class TDaemon {
   // Sends the signal and waits for the process; returns its exit status
   // (the exit code, or 128 + the signal that ended it).
   int Stop(int Signal);
+  pid_t Pid() const { return Pid_; }
 
  private:
+  void Start(const std::vector<std::string>& Args);
+
   testsupport::TTempFolder Install_;
   std::string LogFolder_;
   pid_t Pid_ = -1;

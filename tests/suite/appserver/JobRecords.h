@@ -36,6 +36,16 @@ inline Variant JobRecord(const char* Document = "2401-20241201001") {
   return VarArrayOf({Environment(), Captions(), Values(Document)});
 }
 
+// A queued job of the test job library's program QVXT01, its first value
+// steering the library (see fixtures/JobLibraryFixture.cpp).
+inline Variant TestLibraryJob(const char* First) {
+  Variant Record = JobRecord(First);
+  Variant Env = VarArrayGet(Record, {0});
+  VarArrayPut(Env, VarOleStr("QVXT01"), {1});
+  VarArrayPut(Record, Env, {0});
+  return Record;
+}
+
 inline Variant Schedule() {
   return VarArrayOf({"Y", "08:30", VarArrayOf({0, "1"}), VarArrayOf({"20261209", 0})});
 }
