@@ -1,5 +1,6 @@
 #include "env/TandrelINI.h"
 
+#include <cstdlib>
 #include <exception>
 #include <vector>
 
@@ -39,8 +40,15 @@ void ComputeConvertModes(TTandrelIniBase& Reader) {
   Reader.DBConvertMode = DBConvertModeOf(Reader.UICodePage, Reader.DBCodePage);
 }
 
+// A host that runs one job in a chosen language names it in the process's
+// environment; the installation's files stay as they are.
+const char* const UICodePageVariable = "TANDREL_UI_CODEPAGE";
+
 void ReadCodePages(TTandrelIniBase& Reader, const TIniFile& Ini) {
   Reader.UICodePage = Ini.ReadString("CodePage", "UICodePage", Reader.SysCodePage);
+  const char* Chosen = std::getenv(UICodePageVariable);
+  if (Chosen != nullptr && (std::string(Chosen) == "936" || std::string(Chosen) == "950" || std::string(Chosen) == "437"))
+    Reader.UICodePage = Chosen;
   Reader.DBCodePage = Ini.ReadString("CodePage", "DBCodePage", "936");
 }
 

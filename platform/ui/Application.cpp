@@ -49,10 +49,17 @@ void TApplication::ProcessMessages() {
   }
 }
 
+void TApplication::HandleMessage() {
+  ProcessMessages();
+  if (PostedMessageCount() == 0 && !Terminated_) WidgetSet().WaitForEvents();
+}
+
 void TApplication::Run() {
   while (!Terminated_) {
     ProcessMessages();
-    if (PostedMessageCount() == 0 && !Terminated_ && (MainForm_ == nullptr || !MainForm_->Visible())) break;
+    if (PostedMessageCount() > 0 || Terminated_) continue;
+    if (MainForm_ == nullptr || !MainForm_->Visible()) break;
+    WidgetSet().WaitForEvents();
   }
 }
 

@@ -25,6 +25,9 @@ class TApplication : public TComponent {
   // Handles waiting window-system input and every posted message (also
   // those posted meanwhile); a failing handler's exception is shown.
   void ProcessMessages();
+  // Processes what is waiting; when nothing was, waits for the window
+  // system's next input (a real widgetset blocks there instead of spinning).
+  void HandleMessage();
   // Runs until Terminate, processing messages.
   void Run();
   void Terminate() { Terminated_ = true; }

@@ -63,6 +63,12 @@ class TWidgetSet : public TTextRenderer {
   virtual void RunModal(TCustomForm* Form) = 0;
   // Handles input waiting in the window system; gives whether any was.
   virtual bool ProcessEvents() = 0;
+  // Sleeps until the window system has input (or a moment passed), so an
+  // idle program does not spin; the headless widgetset has none to wait for.
+  virtual void WaitForEvents() {}
+  // Writes the form as its window shows it into an image file (the type by
+  // its extension); false when the widgetset shows no windows.
+  virtual bool SavePicture(TCustomForm* /*Form*/, const std::string& /*FileName*/) { return false; }
   // Shows the menu at the screen point; a chosen item runs its Click.
   virtual void Popup(TPopupMenu* Menu, int X, int Y) = 0;
   virtual int ScreenWidth() = 0;

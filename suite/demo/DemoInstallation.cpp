@@ -35,6 +35,7 @@ const TLibraryPlace Libraries[] = {
     {"Ravidoreva.so", "lib/"},
     {"OVDownLoad.so", "lib/"},
     {"Dorvane.so", "lib/"},
+    {"TandrelQt.so", "lib/"},
     {"QVXB27C.so", "C_PKG/"},
     {"QVXB27S.so", "S_PKG/"},
 };

@@ -27,6 +27,12 @@ void TManagerSession::SetUser(const std::string& User) {
   if (!IsCodePage(Options_.UICodePage) && IsCodePage(Own)) UICodePage_ = Own;
 }
 
+void TManagerSession::SetUICodePage(const std::string& CodePage) {
+  if (!IsCodePage(CodePage)) throw Exception("The interface code page must be 936, 950 or 437, not '" + CodePage + "'");
+  Options_.UICodePage = CodePage;
+  UICodePage_ = CodePage;
+}
+
 TManagerSession::~TManagerSession() = default;
 
 std::string TManagerSession::MessageText(const std::string& Kind, const std::string& Number) {

@@ -36,6 +36,9 @@ class TManagerSession {
   // Signs User in: an active user of the suite, whose language the answers
   // take unless the options fix one. Raises for any other.
   void SetUser(const std::string& User);
+  // Fixes the answers' language ("936", "950" or "437") whatever the
+  // user's own; raises for any other text.
+  void SetUICodePage(const std::string& CodePage);
 
   // The text of message Kind/Number in the UI's language, falling back to
   // the Simplified Chinese text; a text naming the code when there is none.

@@ -46,6 +46,10 @@ TSuiteManager::TSuiteManager(std::shared_ptr<TManagerSession> Session)
   RegisterProperty(
       "UserCode", [this](TDispArgs&) { return Variant(Session_->UserCode()); },
       [this](TDispArgs&, const Variant& Value) { Session_->SetUser(TextArg(Value, "UserCode")); });
+  // A host that chose the interface language sets it here, after UserCode.
+  RegisterProperty(
+      "UICodePage", [this](TDispArgs&) { return Variant(Session_->UICodePage()); },
+      [this](TDispArgs&, const Variant& Value) { Session_->SetUICodePage(Trim(TextArg(Value, "UICodePage"))); });
 }
 
 Variant TSuiteManager::GetMessage(TDispArgs& Args) {

@@ -91,6 +91,36 @@ TEST_F(Configuration, CodePagesAndConversionModes) {
   }
 }
 
+// A host that runs a job in a chosen language names it in the environment,
+// over the INI file; a value that is no interface code page is ignored.
+TEST_F(Configuration, TheEnvironmentChoosesTheInterfaceLanguage) {
+  struct Case {
+    const char* Chosen;
+    const char* UI;
+    int UIMode, DBMode;
+  };
+  const Case Cases[] = {
+      {"950", "950", 2, 2},
+      {"437", "437", 0, 0},
+      {"936", "936", 0, 0},
+      {"1252", "936", 0, 0},
+      {"", "936", 0, 0},
+  };
+  Register();
+  SystemCodePage("936");
+  WriteIni("TandrelC.ini", "[CodePage]\nUICodePage=936\n");
+  WriteIni("TandrelS.ini", "[CodePage]\nUICodePage=936\n");
+  for (const Case& C : Cases) {
+    TScopedEnv Chosen("TANDREL_UI_CODEPAGE", C.Chosen);
+    const TTandrelIniC Client;
+    const TTandrelIniS Server;
+    EXPECT_EQ(Client.UICodePage, C.UI) << C.Chosen;
+    EXPECT_EQ(Client.UIConvertMode, C.UIMode) << C.Chosen;
+    EXPECT_EQ(Client.DBConvertMode, C.DBMode) << C.Chosen;
+    EXPECT_EQ(Server.UICodePage, C.UI) << C.Chosen;
+  }
+}
+
 TEST_F(Configuration, MissingRegistryKeyKeepsUsableDefaults) {
   SystemCodePage("950");
   WriteFile(RegistryFile, RegistryText({}, false));

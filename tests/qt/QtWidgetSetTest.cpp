@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 #include "platform/graphics/Bitmap.h"
@@ -207,6 +208,24 @@ TEST_F(QtWidgetSetTest, ClicksReachCheckBoxesAndFocusEdits) {
   Check->SetEnabled(false);
   Click(Check);
   EXPECT_TRUE(Check->Checked()) << "a disabled control takes no clicks";
+}
+
+// An idle host waits for the window system instead of spinning: its loop of
+// HandleMessage turns a few times while the window stays open for half a
+// second (a loop that spins turns many thousand times), and it ends when
+// the window closes.
+TEST_F(QtWidgetSetTest, HandleMessageWaitsForInputWithoutSpinning) {
+  ASSERT_NE(ShowWindow(), nullptr);
+  QTimer::singleShot(500, [this] { Form->Close(); });
+  const auto Start = std::chrono::steady_clock::now();
+  int Turns = 0;
+  while (Form->Visible() && Turns < 100000) {
+    Application().HandleMessage();
+    ++Turns;
+  }
+  EXPECT_FALSE(Form->Visible());
+  EXPECT_LT(Turns, 100);
+  EXPECT_GE(std::chrono::steady_clock::now() - Start, std::chrono::milliseconds(450));
 }
 
 TEST_F(QtWidgetSetTest, AModalFormClosedByTheWindowManagerTakesTheCancelPath) {

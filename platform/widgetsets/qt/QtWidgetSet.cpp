@@ -187,6 +187,20 @@ bool TQtWidgetSet::ProcessEvents() {
          QCoreApplication::eventDispatcher()->processEvents(QEventLoop::AllEvents);
 }
 
+void TQtWidgetSet::WaitForEvents() {
+  CheckDisplay();
+  // The timer bounds the sleep, so a display that went away is noticed.
+  QTimer Wake;
+  Wake.setSingleShot(true);
+  Wake.start(DisplayCheckMs);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool TQtWidgetSet::SavePicture(TCustomForm* Form, const std::string& FileName) {
+  if (Form == nullptr || WindowOfControl(Form) == nullptr) return false;
+  return Picture(*Form).save(QString::fromStdString(FileName));
+}
+
 void TQtWidgetSet::Popup(TPopupMenu* Menu, int X, int Y) { PopupMenu(*Menu, X, Y); }
 
 int TQtWidgetSet::ScreenWidth() {

@@ -35,6 +35,10 @@ class TQtWidgetSet : public TWidgetSet {
   // window is hidden, or the form is freed.
   void RunModal(TCustomForm* Form) override;
   bool ProcessEvents() override;
+  // Blocks until the display has input or a display check is due.
+  void WaitForEvents() override;
+  // The form's picture (as Picture gives it) into a PNG or other image file.
+  bool SavePicture(TCustomForm* Form, const std::string& FileName) override;
   void Popup(TPopupMenu* Menu, int X, int Y) override;
   int ScreenWidth() override;
   int ScreenHeight() override;

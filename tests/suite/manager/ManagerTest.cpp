@@ -61,6 +61,14 @@ TEST_P(ManagerTest, MessagesComeInTheUsersLanguage) {
     EXPECT_THROW(VarCall(M, "GetMessage", {Kind, Number}), Exception) << VarToStr(Kind) << " " << VarToStr(Number);
   EXPECT_THROW(VarCall(M, "GetMessage", {"E"}), Exception);
   EXPECT_EQ(VarCall(M, "ProductID").AsInteger(), 9);
+
+  // A host that chose the language sets it after signing the user in.
+  const Variant Chosen = Manager("DS");
+  VarPut(Chosen, "UICodePage", Variant("950"));
+  EXPECT_EQ(VarCall(Chosen, "GetMessage", {"E", Variant("100431")}).AsString(), "銷退單不存在!");
+  EXPECT_EQ(VarGet(Chosen, "UICodePage").AsString(), "950");
+  EXPECT_THROW(VarPut(Chosen, "UICodePage", Variant("1252")), Exception);
+  EXPECT_EQ(VarGet(Chosen, "UICodePage").AsString(), "950");
 }
 
 TEST_P(ManagerTest, OpeningFailsClearlyForAMissingDatabaseOrAnUnknownUser) {
