@@ -222,7 +222,10 @@ TEST_F(HostTest, HelpTellsTheRunModesAndTheLanguages) {
 // form talks to tandrel-appserver over its socket, the daemon queues the
 // job and its runner transfers the document; with the daemon gone a run
 // cannot open the job.
+// The job module itself, as the installation has it, queued on a daemon
+// that runs it.
 TEST_F(HostTest, QueuesTheJobOnARunningDaemon) {
+  ASSERT_TRUE(fs::exists(Folder_ / "C_PKG/QVXB27C.so")) << "the demo installation has no job module";
   TBackgroundProgram Daemon(BuildProgram("tandrel-appserver"),
                             {"--registry", Demo_.RegistryFile, "--address", "127.0.0.2", "--port", "0"},
                             "listening 127.0.0.2:");
@@ -233,7 +236,7 @@ TEST_F(HostTest, QueuesTheJobOnARunningDaemon) {
   Text = StringReplaceAll(Text, "ServerPort=211", "ServerPort=" + Trim(Port.substr(0, Port.find('\n'))));
   testsupport::WriteFile(ClientIni, Text);
 
-  const std::vector<std::string> Args{"HSTT01C", "--set", std::string("me01=") + OpenDocument, "--queue"};
+  const std::vector<std::string> Args{"QVXB27C", "--set", std::string("me01=") + OpenDocument, "--queue"};
   const TProcessResult R = Host(Args);
   ASSERT_EQ(R.ExitCode, 0) << R.Out << R.Err;
   const std::string Number = JobNumberIn(R.Out);
@@ -246,7 +249,7 @@ TEST_F(HostTest, QueuesTheJobOnARunningDaemon) {
   EXPECT_EQ(Transferred("20240001"), "Y");
 
   Daemon.Stop();
-  const TProcessResult Without = Host({"HSTT01C", "--set", std::string("me01=") + SecondOpenDocument, "--queue"});
+  const TProcessResult Without = Host({"QVXB27C", "--set", std::string("me01=") + SecondOpenDocument, "--queue"});
   EXPECT_EQ(Without.ExitCode, 1) << Without.Out << Without.Err;
   EXPECT_NE(Without.Err.find("Message (error): "), std::string::npos) << Without.Err;
   EXPECT_EQ(Jobs().size(), 1u);
