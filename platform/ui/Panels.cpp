@@ -143,6 +143,8 @@ void TGroupBox::Paint() {
   if (Caption().empty()) return;
   TRect Text = {8, 0, 8, H};
   C->DrawText(Caption(), Text, DT_CALCRECT | DT_SINGLELINE);
+  // The caption interrupts the frame's top line.
+  C->FillRect({Text.Left - 2, Text.Top, Text.Right + 2, Text.Bottom});
   C->DrawText(Caption(), Text, DT_LEFT | DT_SINGLELINE);
 }
 

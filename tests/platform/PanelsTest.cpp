@@ -92,6 +92,19 @@ TEST_F(PanelsTest, AGroupBoxKeepsItsChildrenBelowTheCaption) {
   EXPECT_EQ(Child->Top(), 17);
 }
 
+// The frame's top line stops where the caption stands.
+TEST_F(PanelsTest, AGroupBoxsCaptionInterruptsTheFrame) {
+  auto* Group = Add<TGroupBox>(Form);
+  Group->SetBounds(0, 0, 200, 100);
+  Group->SetCaption("WWWWWWWW");
+  Group->Repaint();
+  const int Line = Group->Canvas()->TextExtent("0").cy / 2;
+  const int Right = 8 + Group->Canvas()->TextExtent("WWWWWWWW").cx;
+  EXPECT_NE(Group->Canvas()->Pixel(Right + 20, Line), ColorToRGB(Group->Color())) << "the frame outside the caption";
+  for (int X = 8; X < Right; ++X)
+    EXPECT_NE(Group->Canvas()->Pixel(X, Line), ColorToRGB(clBtnShadow)) << "the frame's line under the caption at " << X;
+}
+
 TEST_F(PanelsTest, AGroupBoxsAcceleratorFocusesItsFirstControl) {
   auto* Group = Add<TGroupBox>(Form);
   auto* Inside = Add<TUiTestEdit>(Group);
