@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/ModuleInstallation.h"
 #include "platform/os/DynLib.h"
 #include "platform/os/FileUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessWidgetSet.h"
 #include "plugin/DLLBaseCtrller.h"
 #include "tests/framework/ManagerDoubles.h"
-#include "tests/platform/TestSupport.h"
 
 namespace {
 
@@ -23,18 +23,8 @@ using TGetController = TDLLBaseController* (*)();
 
 void OpenShowCloseCycle(benchmark::State& State, const std::string& Module) {
   const std::string Bin = ExtractFilePath(ProgramFileName());
-  const std::string Fixtures = Bin + "fixtures/";
-  testsupport::TTempFolder Install;
-  testsupport::WriteFile(
-      Install / "registry.reg",
-      "Windows Registry Editor Version 5.00\r\n\r\n"
-      "[HKEY_LOCAL_MACHINE\\Software\\ORV\\Tandrel]\r\n\"ClientPath\"=\"" +
-          Install.Path() + "\"\r\n\"ServerPath\"=\"" + Install.Path() +
-          "\"\r\n\r\n[HKEY_CLASSES_ROOT\\ZedediRezevizS.dmZedediRezeviz]\r\n\"Library\"=\"" + Fixtures +
-          "TandrelFixtureAutoObject.so\"\r\n");
-  testsupport::WriteFile(Install / "TandrelC.ini", "[Server Information]\r\nComputerName=127.0.0.1\r\n");
-  testsupport::TScopedEnv Registry("TANDREL_REGISTRY", Install / "registry.reg");
-  testsupport::TScopedEnv CodePage("TANDREL_SYSTEM_CODEPAGE", "936");
+  const std::string Fixtures = benchsupport::FixturesFolder();
+  const benchsupport::TModuleInstallation Install;
   THeadlessDriver::Reset();
 
   std::string Error;
