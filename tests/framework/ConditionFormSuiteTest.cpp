@@ -37,8 +37,7 @@ class TFormInstallation : public frameworktest::TBaseGeneFixture {
   // The suite's application server library registered for the class name,
   // working on the suite database.
   void UseSuiteServer(const std::string& ConnectionString) {
-    WriteRegistry("[HKEY_CLASSES_ROOT\\" + std::string(TfrmQvxCond::ServerName) + "]\r\n\"Library\"=\"" +
-                  ExtractFilePath(ProgramFileName()) + "ZedediRezevizS.so\"\r\n");
+    WriteRegistry(SuiteServerRegistry(TfrmQvxCond::ServerName));
     WriteServerIni("[Application Server]\r\nConnectionString=" + ConnectionString + "\r\n");
   }
   using TBaseGeneFixture::UseServer;

@@ -31,8 +31,7 @@ class TDirectRunInstallation : public TBaseGeneFixture {
   void TestBody() override {}
   void Start(const std::string& SuiteConnection) {
     SetUp();
-    WriteRegistry("[HKEY_CLASSES_ROOT\\" + std::string(AppServerClassName) + "]\r\n\"Library\"=\"" +
-                  ExtractFilePath(ProgramFileName()) + "ZedediRezevizS.so\"\r\n" +
+    WriteRegistry(SuiteServerRegistry(AppServerClassName) +
                   "[HKEY_LOCAL_MACHINE\\Software\\Zept\\Lorimand]\r\n\"GoAhead\"=\"0\"\r\n");
     std::filesystem::create_directories(Install / "S_PKG");
     WriteServerIni("[Application Server]\r\nConnectionString=" + SuiteConnection + "\r\n[WorkDLLPath]\r\nPath0=" +

@@ -35,8 +35,7 @@ class TNotifyInstallation : public frameworktest::TBaseGeneFixture {
   // The suite's application server library registered for the class name,
   // working on the suite database.
   void UseSuiteServer(const std::string& ConnectionString) {
-    WriteRegistry("[HKEY_CLASSES_ROOT\\" + std::string(TfrmBaseOpt::AppServerObject) + "]\r\n\"Library\"=\"" +
-                  ExtractFilePath(ProgramFileName()) + "ZedediRezevizS.so\"\r\n");
+    WriteRegistry(SuiteServerRegistry(TfrmBaseOpt::AppServerObject));
     WriteServerIni("[Application Server]\r\nConnectionString=" + ConnectionString + "\r\n");
   }
 };

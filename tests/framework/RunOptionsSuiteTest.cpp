@@ -40,8 +40,7 @@ class TOptInstallation : public frameworktest::TFrameworkConfiguration {
   void Stop() { TearDown(); }
   // The suite's application server library registered for the class name.
   void UseLocalServer(const std::string& ConnectionString) {
-    WriteRegistry("[HKEY_CLASSES_ROOT\\" + std::string(TfrmBaseOpt::AppServerObject) + "]\r\n\"Library\"=\"" +
-                  ExtractFilePath(ProgramFileName()) + "ZedediRezevizS.so\"\r\n");
+    WriteRegistry(SuiteServerRegistry(TfrmBaseOpt::AppServerObject));
     WriteServerIni("[Application Server]\r\nConnectionString=" + ConnectionString + "\r\n");
     UseServer("127.0.0.1", 211);
   }

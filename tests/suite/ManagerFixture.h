@@ -4,10 +4,21 @@
 // one company with one database, a few messages, settings, counters,
 // programs and sales-return documents.
 
+#include <string>
+
+#include "platform/os/DynLib.h"
+#include "platform/os/FileUtils.h"
 #include "suite/db/SuiteDatabase.h"
 #include "suite/db/SuiteSchema.h"
 #include "suite/manager/SuiteManager.h"
 #include "tests/suite/SuiteTestSupport.h"
+
+// The registry lines that make the suite's application server library,
+// built beside the tests, the object created for ClassName.
+inline std::string SuiteServerRegistry(const std::string& ClassName) {
+  return "[HKEY_CLASSES_ROOT\\" + ClassName + "]\r\n\"Library\"=\"" + ExtractFilePath(ProgramFileName()) +
+         "ZedediRezevizS.so\"\r\n";
+}
 
 class TManagerTest : public TSuiteDatabaseTest {
  protected:
