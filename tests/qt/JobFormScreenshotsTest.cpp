@@ -63,24 +63,10 @@ class JobFormScreenshots : public frameworktest::TBaseGeneFixture,
   }
 
   void Save(const QImage& Picture, const std::string& Name) {
-    const std::string File = Folder + Name + "-" + GetParam().Tag + ".png";
-    ASSERT_FALSE(Picture.isNull()) << File;
-    ASSERT_TRUE(Picture.save(QString::fromStdString(File), "PNG")) << File;
-    QImage Read(QString::fromStdString(File));
-    EXPECT_EQ(Read.size(), Picture.size()) << File;
-    EXPECT_GT(qttest::InkPixels(Read), 500) << File;
+    qttest::SavePicture(Picture, Folder + Name + "-" + GetParam().Tag + ".png");
   }
 
-  QImage Shown(TCustomForm* Shown) {
-    QWidget* Window = qttest::WindowOf(Shown);
-    EXPECT_NE(Window, nullptr);
-    if (Window == nullptr) return {};
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-    const int Before = qttest::QtWidgets()->FramesPainted(Shown);
-    Shown->Invalidate();
-    qttest::WaitFor([&] { return qttest::QtWidgets()->FramesPainted(Shown) > Before; });
-    return qttest::Grab(Shown);
-  }
+  QImage Shown(TCustomForm* Shown) { return qttest::PaintedPicture(Shown); }
 
   std::string Folder;
   std::unique_ptr<TDLLBaseController> Controller;

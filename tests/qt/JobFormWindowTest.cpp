@@ -69,22 +69,10 @@ class JobFormWindow : public jobtest::TJobHost, public ::testing::WithParamInter
   }
 
   // The form's window once it has painted (again, after a change).
-  QImage Shown() {
-    QWidget* Window = qttest::WindowOf(Form());
-    EXPECT_NE(Window, nullptr);
-    if (Window == nullptr) return {};
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-    const int Before = qttest::QtWidgets()->FramesPainted(Form());
-    Window->update();
-    qttest::WaitFor([&] { return qttest::QtWidgets()->FramesPainted(Form()) > Before; });
-    return qttest::Grab(Form());
-  }
+  QImage Shown() { return qttest::PaintedPicture(Form()); }
 
   void Save(const QImage& Picture, const std::string& Name) {
-    const std::string File = Folder + Name + "-" + GetParam().Tag + ".png";
-    ASSERT_FALSE(Picture.isNull()) << File;
-    ASSERT_TRUE(Picture.save(QString::fromStdString(File), "PNG")) << File;
-    EXPECT_GT(qttest::InkPixels(QImage(QString::fromStdString(File))), 500) << File;
+    qttest::SavePicture(Picture, Folder + Name + "-" + GetParam().Tag + ".png");
   }
 
   // OpenJob leaves the headless widgetset installed for the module's tests;

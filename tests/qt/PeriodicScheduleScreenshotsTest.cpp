@@ -67,15 +67,7 @@ TEST_F(PeriodicScheduleScreenshots, SchedulePage) {
   F->edChangeDate->SetChecked(true);
   F->edChangeDateClick(F->edChangeDate);
   F->seDay2->SetText("-1");
-  QWidget* Window = qttest::WindowOf(F);
-  ASSERT_NE(Window, nullptr);
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-  qttest::WaitFor([&] { return qttest::QtWidgets()->FramesPainted(F) > 0; });
-  const QImage Picture = qttest::Grab(F);
-  const std::string File = Folder + "run-options-period-zh-CN.png";
-  ASSERT_FALSE(Picture.isNull());
-  ASSERT_TRUE(Picture.save(QString::fromStdString(File), "PNG")) << File;
-  EXPECT_GT(qttest::InkPixels(QImage(QString::fromStdString(File))), 500) << File;
+  qttest::SavePicture(qttest::PaintedPicture(F), Folder + "run-options-period-zh-CN.png");
 }
 
 }  // namespace

@@ -134,6 +134,25 @@ QImage Grab(const TCustomForm* Form) {
   return Window != nullptr ? Window->grab().toImage() : QImage();
 }
 
+QImage PaintedPicture(TCustomForm* Form) {
+  QWidget* Window = WindowOf(Form);
+  EXPECT_NE(Window, nullptr);
+  if (Window == nullptr) return {};
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
+  const int Before = QtWidgets()->FramesPainted(Form);
+  Window->update();
+  WaitFor([&] { return QtWidgets()->FramesPainted(Form) > Before; });
+  return Grab(Form);
+}
+
+void SavePicture(const QImage& Picture, const std::string& File) {
+  ASSERT_FALSE(Picture.isNull()) << File;
+  ASSERT_TRUE(Picture.save(QString::fromStdString(File), "PNG")) << File;
+  const QImage Read(QString::fromStdString(File));
+  EXPECT_EQ(Read.size(), Picture.size()) << File;
+  EXPECT_GT(InkPixels(Read), 500) << File;
+}
+
 int InkPixels(const QImage& Image) {
   std::map<QRgb, int> Counts;
   for (int Y = 0; Y < Image.height(); ++Y)

@@ -50,5 +50,10 @@ void Click(const TControl* Control, Qt::MouseButton Button = Qt::LeftButton);
 QImage Grab(const TCustomForm* Form);
 // Pixels that differ from the most common colour: some text or frame was drawn.
 int InkPixels(const QImage& Image);
+// The form's window once it is exposed and has painted a frame after this call.
+QImage PaintedPicture(TCustomForm* Form);
+// Writes the picture as a PNG file and checks that the file read back shows
+// more than a plain surface.
+void SavePicture(const QImage& Picture, const std::string& File);
 
 }  // namespace qttest

@@ -54,15 +54,7 @@ TEST_F(RunOptionsScreenshots, SystemPageWithATimedRun) {
   F->edDate->SetText("2099/12/09");
   F->edHour->SetText("08");
   F->edMin->SetText("05");
-  QWidget* Window = qttest::WindowOf(F);
-  ASSERT_NE(Window, nullptr);
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-  qttest::WaitFor([&] { return qttest::QtWidgets()->FramesPainted(F) > 0; });
-  const QImage Picture = qttest::Grab(F);
-  const std::string File = Folder + "run-options-system-zh-CN.png";
-  ASSERT_FALSE(Picture.isNull());
-  ASSERT_TRUE(Picture.save(QString::fromStdString(File), "PNG")) << File;
-  EXPECT_GT(qttest::InkPixels(QImage(QString::fromStdString(File))), 500) << File;
+  qttest::SavePicture(qttest::PaintedPicture(F), Folder + "run-options-system-zh-CN.png");
 }
 
 }  // namespace

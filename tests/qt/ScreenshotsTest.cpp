@@ -67,23 +67,10 @@ class Screenshots : public frameworktest::TBaseGeneFixture, public ::testing::Wi
 
   // Saves the picture as NAME-LANGUAGE.png and checks it shows more than a plain surface.
   void Save(const QImage& Picture, const std::string& Name) {
-    std::string File = Folder + Name + "-" + GetParam().Tag + ".png";
-    ASSERT_FALSE(Picture.isNull()) << File;
-    ASSERT_TRUE(Picture.save(QString::fromStdString(File), "PNG")) << File;
-    QImage Read(QString::fromStdString(File));
-    EXPECT_EQ(Read.size(), Picture.size()) << File;
-    EXPECT_GT(qttest::InkPixels(Read), 500) << File;
+    qttest::SavePicture(Picture, Folder + Name + "-" + GetParam().Tag + ".png");
   }
 
-  // The window once it has painted.
-  QImage Shown(TCustomForm* Shown) {
-    QWidget* Window = qttest::WindowOf(Shown);
-    EXPECT_NE(Window, nullptr);
-    if (Window == nullptr) return {};
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(Window));
-    qttest::WaitFor([&] { return qttest::QtWidgets()->FramesPainted(Shown) > 0; });
-    return qttest::Grab(Shown);
-  }
+  QImage Shown(TCustomForm* Shown) { return qttest::PaintedPicture(Shown); }
 
   std::string Folder;
 };
