@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,47 +18,20 @@
 #include "suite/db/SuiteDatabase.h"
 #include "suite/portal/PortalService.h"
 #include "tests/framework/NotifySupport.h"
+#include "tests/suite/portal/FaultyPortal.h"
 
 namespace frameworktest {
 namespace {
+
+using portaltest::ClosedPort;
+using portaltest::FaultyPortal;
 
 constexpr const char* Gb = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
 const std::vector<std::string> TypedRow = {"U02", "typed", "", "u2@demo.example", "", "N", "Y"};
 
 std::string Url(int Port) { return "http://127.0.0.1:" + std::to_string(Port) + "/portal"; }
 
-// A loopback port that was free a moment ago and that nobody listens on.
-int ClosedPort() {
-  const int Socket = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Address{};
-  Address.sin_family = AF_INET;
-  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t Length = sizeof Address;
-  bind(Socket, reinterpret_cast<sockaddr*>(&Address), Length);
-  getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-  close(Socket);
-  return ntohs(Address.sin_port);
-}
 
-// A portal that misbehaves in one way, on a free loopback port.
-class FaultyPortal {
- public:
-  explicit FaultyPortal(httplib::Server::Handler Handler) {
-    Server_.Post(".*", std::move(Handler));
-    Port_ = Server_.bind_to_any_port("127.0.0.1");
-    Thread_ = std::thread([this] { Server_.listen_after_bind(); });
-  }
-  ~FaultyPortal() {
-    Server_.stop();
-    Thread_.join();
-  }
-  int Port() const { return Port_; }
-
- private:
-  httplib::Server Server_;
-  std::thread Thread_;
-  int Port_ = 0;
-};
 
 // The test form's company C01 on the portal: two portal users, and the
 // suite's users U01 (active) and OFF (no longer).

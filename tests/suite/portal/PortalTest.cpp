@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,8 +23,12 @@
 #include "suite/portal/PortalRequest.h"
 #include "suite/portal/PortalService.h"
 #include "tests/platform/TestSupport.h"
+#include "tests/suite/portal/FaultyPortal.h"
 
 namespace {
+
+using portaltest::ClosedPort;
+using portaltest::FaultyPortal;
 
 using TDorvaneFx = int (*)(const char*, const char*, const char*, const char*);
 using TUser = std::pair<std::string, std::string>;
@@ -232,39 +232,7 @@ TEST_F(PortalRoundTrip, AFailingDatabaseIsAnHttpErrorNotACrash) {
   EXPECT_EQ(Answer.StatusAttribute("code"), "500");
 }
 
-// A portal that misbehaves in one way, on a free loopback port.
-class FaultyPortal {
- public:
-  explicit FaultyPortal(httplib::Server::Handler Handler) {
-    Server_.Post(".*", std::move(Handler));
-    Port_ = Server_.bind_to_any_port("127.0.0.1");
-    // Bound already: connections wait in the backlog until the loop runs.
-    Thread_ = std::thread([this] { Server_.listen_after_bind(); });
-  }
-  ~FaultyPortal() {
-    Server_.stop();
-    Thread_.join();
-  }
-  int Port() const { return Port_; }
 
- private:
-  httplib::Server Server_;
-  std::thread Thread_;
-  int Port_ = 0;
-};
-
-// A loopback port that was free a moment ago and that nobody listens on.
-int ClosedPort() {
-  const int Socket = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Address{};
-  Address.sin_family = AF_INET;
-  Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t Length = sizeof Address;
-  bind(Socket, reinterpret_cast<sockaddr*>(&Address), Length);
-  getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-  close(Socket);
-  return ntohs(Address.sin_port);
-}
 
 struct TFault {
   const char* Name;
