@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -30,8 +29,6 @@ constexpr const char* Gb = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
 const std::vector<std::string> TypedRow = {"U02", "typed", "", "u2@demo.example", "", "N", "Y"};
 
 std::string Url(int Port) { return "http://127.0.0.1:" + std::to_string(Port) + "/portal"; }
-
-
 
 // The test form's company C01 on the portal: two portal users, and the
 // suite's users U01 (active) and OFF (no longer).

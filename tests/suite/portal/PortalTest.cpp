@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -231,8 +230,6 @@ TEST_F(PortalRoundTrip, AFailingDatabaseIsAnHttpErrorNotACrash) {
   EXPECT_EQ(Answer.Result, 1);
   EXPECT_EQ(Answer.StatusAttribute("code"), "500");
 }
-
-
 
 struct TFault {
   const char* Name;
