@@ -38,10 +38,22 @@ std::string LastCommandLineArgument() {
 
 // The answer file is made here, empty and only for this user, so that a
 // link planted at its predictable name is never written through or read.
-void CreateAnswerFile(const std::string& FileName) {
-  const int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (Fd < 0) throw EWebServiceError("Cannot create the answer file " + FileName + ": " + std::strerror(errno));
-  ::close(Fd);
+// Calls made in the same millisecond (two users, two jobs) would share the
+// time-based name and one would read or delete the other's answer, so a
+// name already taken gets a number instead.
+std::string CreateAnswerFile(const std::string& FileName) {
+  constexpr int MaxTries = 100;
+  const std::string Stem = FileName.substr(0, FileName.size() - std::string(".tmp").size());
+  for (int Try = 0; Try < MaxTries; ++Try) {
+    const std::string Name = Try == 0 ? FileName : Stem + "_" + std::to_string(Try) + ".tmp";
+    const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (Fd >= 0) {
+      ::close(Fd);
+      return Name;
+    }
+    if (errno != EEXIST) break;
+  }
+  throw EWebServiceError("Cannot create the answer file " + FileName + ": " + std::strerror(errno));
 }
 
 std::string ReadAnswerFile(const std::string& FileName) {
@@ -61,7 +73,6 @@ std::string WebServiceAnswerFileName() {
 }
 
 std::string InvokeWebService(const std::string& Address, const std::string& Method, const std::string& Request) {
-  const std::string FileName = WebServiceAnswerFileName();
   std::string Answer;
   std::string Error;
   HMODULE Library = LoadLibrary(LibraryName, &Error);
@@ -72,7 +83,7 @@ std::string InvokeWebService(const std::string& Address, const std::string& Meth
   auto Fx = GetProc<TDorvaneFx>(Library, ExportName, &Error);
   if (Fx == nullptr)
     throw EWebServiceError("The library " + std::string(LibraryName) + " has no function " + ExportName);
-  CreateAnswerFile(FileName);
+  const std::string FileName = CreateAnswerFile(WebServiceAnswerFileName());
   Fx(Address.c_str(), Method.c_str(), Request.c_str(), FileName.c_str());
   Answer = ReadAnswerFile(FileName);
   DeleteFile(FileName);

@@ -219,6 +219,32 @@ TEST_F(NotifyPortal, TheAnswerFileIsReadAndRemoved) {
   EXPECT_TRUE(std::filesystem::is_empty(Temp.Path())) << "no answer file is left behind";
 }
 
+// Calls at the same moment (other users, other jobs) share the time in the
+// answer file's name; each must still read its own answer.
+TEST_F(NotifyPortal, CallsAtTheSameMomentKeepTheirOwnAnswers) {
+  StartPortal();
+  testsupport::TTempFolder Temp;
+  testsupport::TScopedEnv TempDir("TMPDIR", Temp.Path());
+  constexpr int Callers = 6;
+  std::vector<std::string> Failures(Callers);
+  std::vector<std::thread> Threads;
+  for (int C = 0; C < Callers; ++C)
+    Threads.emplace_back([&, C] {
+      for (int Call = 0; Call < 5 && Failures[C].empty(); ++Call) {
+        try {
+          const std::string Answer = InvokeWebService(Url(Portal_->Port()), "PORTAL.getAllUser",
+                                                      PortalUsersRequest("U01", "C01", "936"));
+          if (ReadPortalUsers(*LoadXmlWithHeader(Answer)).size() != 2u) Failures[C] = "answer: " + Answer;
+        } catch (const std::exception& E) {
+          Failures[C] = E.what();
+        }
+      }
+    });
+  for (std::thread& T : Threads) T.join();
+  for (int C = 0; C < Callers; ++C) EXPECT_EQ(Failures[C], "") << "caller " << C;
+  EXPECT_TRUE(std::filesystem::is_empty(Temp.Path()));
+}
+
 class PortalUserPicker : public TNotifyFixture {};
 
 TEST_F(PortalUserPicker, GivesTheChosenUserOnOkOnly) {
