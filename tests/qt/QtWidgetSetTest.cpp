@@ -24,6 +24,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/Panels.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/WidgetSetLibrary.h"
 #include "platform/widgetsets/qt/Display.h"
@@ -275,6 +276,54 @@ TEST_F(QtWidgetSetTest, TextIsMeasuredAndDrawnWithRealFonts) {
         if (Picture.Pixel(X, Y) != clWhite) ++(Clip.Contains({X, Y}) ? Inside : Outside);
     EXPECT_GT(Inside, 10) << C.Face << ": glyphs are drawn";
     EXPECT_EQ(Outside, 0) << C.Face << ": nothing outside the clip";
+  }
+}
+
+// Forms put the first button of a group box 12 pixels below the box's top,
+// over the lower part of the caption in a CJK font; a button in the box's
+// colour must leave the caption as the box painted it, one with a colour of
+// its own covers it.
+TEST_F(QtWidgetSetTest, AGroupBoxCaptionShowsAsTheBoxPaintedItAboveItsButtons) {
+  struct Case {
+    const char* Kind;
+    TColor Color;  // clNone: the parent's
+    bool CaptionWhole;
+  } Cases[] = {
+      {"radio", clNone, true},
+      {"check", clNone, true},
+      {"check", clWindow, false},
+  };
+  ShowWindow();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Kind) + (C.Color == clNone ? " in the box's colour" : " in a colour of its own"));
+    auto* Box = new TGroupBox(Form.get());
+    Box->SetParent(Form.get());
+    Box->SetBounds(10, 70, 220, 80);
+    Box->SetCaption("运行方式");
+    TButtonControl* Button = C.Kind == std::string("radio") ? static_cast<TButtonControl*>(new TRadioButton(Form.get()))
+                                                            : new TCheckBox(Form.get());
+    Button->SetParent(Box);
+    // Mark on the right, no caption: nothing of the button's own is drawn
+    // under the box's caption.
+    Button->SetAlignment(taLeftJustify);
+    Button->SetBounds(5, 12, 200, 17);
+    if (C.Color != clNone) Button->SetColor(C.Color);
+    QImage Shown = qttest::PaintedPicture(Form.get());
+    TCanvas* Canvas = Box->Canvas();
+    const TBitmap* Painted = Canvas->Surface();
+    ASSERT_NE(Painted, nullptr);
+    TSize Caption = Canvas->TextExtent(Box->Caption());
+    ASSERT_GT(Caption.cy, Button->Top()) << "the caption reaches down to the button";
+    int Differ = 0;
+    for (int Y = 0; Y < Caption.cy; ++Y)
+      for (int X = 8; X < 8 + Caption.cx; ++X) {
+        QColor Window = Shown.pixelColor(qttest::WindowPoint(Box, QPoint(X, Y)));
+        TColor Own = Painted->Pixel(X, Y);
+        if (Window != QColor(GetRValue(Own), GetGValue(Own), GetBValue(Own))) ++Differ;
+      }
+    if (C.CaptionWhole) EXPECT_EQ(Differ, 0) << "pixels of the caption's box the window shows otherwise";
+    else EXPECT_GT(Differ, 0) << "the button's own colour covers the caption's lower part";
+    Box->Free();
   }
 }
 

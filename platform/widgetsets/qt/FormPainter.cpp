@@ -175,7 +175,11 @@ void PaintButton(QPainter& P, TButton& Button) {
 // A check box or radio button: the mark, then the caption beside it.
 void PaintCheck(QPainter& P, TButtonControl& Control, bool Radio, TCheckBoxState State) {
   QRect R(0, 0, Control.Width(), Control.Height());
-  P.fillRect(R, ToQColor(Control.Color()));
+  // In its parent's colour the button shows its parent's painting around the
+  // mark and caption, as themed desktops do: forms place the first button of
+  // a group box over the lower part of the box's caption.
+  const TControl* Parent = Control.Parent();
+  if (Parent == nullptr || Control.Color() != Parent->Color()) P.fillRect(R, ToQColor(Control.Color()));
   constexpr int Mark = 13;
   bool MarkLeft = Control.Alignment() == taRightJustify;
   QRect Box(MarkLeft ? 0 : R.width() - Mark, (R.height() - Mark) / 2, Mark, Mark);
