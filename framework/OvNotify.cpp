@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "framework/BaseGene.h"
 #include "framework/OvWebService.h"
 #include "framework/OvXml.h"
+#include "language/OvLangController.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -69,11 +71,11 @@ std::string TfrmNotify::TypeLine() const { return me01->Lines()->Count() > 0 ? m
 void TfrmNotify::FormCreate(TObject* Sender) {
   TOVForm::FormCreate(Sender);
   // The one type of this mode: portal users, or the suite's users.
+  SayInInterfaceLanguage();
   const std::string Kept = PortalMode() ? "5" : "1";
   TStrings* Types = me01->Lines();
   for (int I = Types->Count() - 1; I >= 0; --I)
     if (FirstChar(Types->Strings(I)) != Kept) Types->Delete(I);
-  SayInInterfaceLanguage();
   ConvertTexts();
 
   grReceive->MakeColProperties(colUser).SetEditStyle(esEllipsis);
@@ -94,22 +96,25 @@ void TfrmNotify::FormCreate(TObject* Sender) {
   }
 }
 
-// The type lines and the user column's hint reach the grid before the
-// form's language file is applied, so they are taken as phrases. A type
-// line must keep its type number first: the grid is read by it.
+// The type lines and the user column's hint reach the grid before the form
+// is translated on show, so the two memos take their lines from the dialog's
+// language file first, by their designed positions (FormCreate then drops
+// the other mode's type), and are left out of the translation on show,
+// which would find the lines moved. A type line must keep its type number
+// first: the grid is read by it.
 void TfrmNotify::SayInInterfaceLanguage() {
+  if (LangController == nullptr) return;
   TStrings* Types = me01->Lines();
-  for (int I = 0; I < Types->Count(); ++I) {
-    const std::string Type = FirstChar(Types->Strings(I));
-    std::string Line;
-    GetPhrase("TfrmNotify", "Type" + Type, Line, false, Types->Strings(I));
-    if (FirstChar(Line) == Type) Types->SetStrings(I, Line);
+  std::vector<std::string> Designed;
+  for (int I = 0; I < Types->Count(); ++I) Designed.push_back(Types->Strings(I));
+  for (TMemo* Memo : {me01, me04}) {
+    LangController->ApplyPackage("TfrmNotify", Memo);
+    LangController->ExcludeControls()->Add(Memo->Name());
   }
-  TStrings* Hint = me04->Lines();
-  if (Hint->Count() == 0) return;
-  std::string Text;
-  GetPhrase("TfrmNotify", "UserHint", Text, false, Hint->Strings(0));
-  Hint->SetStrings(0, Text);
+  while (Types->Count() > static_cast<int>(Designed.size())) Types->Delete(Types->Count() - 1);
+  for (int I = 0; I < Types->Count(); ++I)
+    if (FirstChar(Types->Strings(I)) != FirstChar(Designed[static_cast<size_t>(I)]))
+      Types->SetStrings(I, Designed[static_cast<size_t>(I)]);
 }
 
 void TfrmNotify::LoadRecipients(const std::string& Xml) {

@@ -121,17 +121,43 @@ TEST_F(TranslatedForm, TheRecipientsDialogSpeaksEnglish) {
   Picker->Free();
 }
 
-// A file whose type line lost its number leaves the design line: the grid
+// The type lines come from the memo's lines in the dialog's file, by their
+// designed positions, in either mode: the portal mode keeps only the
+// second line, which the translation on show must not overwrite with the
+// first. A line that lost its type number leaves the design line: the grid
 // is read by that number.
-TEST_F(TranslatedForm, ATypeLineWithoutItsNumberIsNotTaken) {
+TEST_F(TranslatedForm, TheTypeLinesAreTheMemosTranslatedLines) {
+  struct Case {
+    const char* File;  // nullptr: the installed English file
+    const char* PortalEnabled;
+    const char* Type;
+    const char* Shown;
+    const char* Listed;
+  } Cases[] = {
+      {nullptr, "N", "1", "1.System user", "1.System user\r\n"},
+      {nullptr, "Y", "5", "5.Portal user", "5.Portal user\r\n"},
+      {"<frmNotify><me01 Lines_0=\"System user\"/></frmNotify>", "N", "1", "1.系统用户", "1.系统用户\r\n"},
+      {"<frmNotify><me01 Lines_3=\"3.Guest\"/></frmNotify>", "N", "1", "1.系统用户", "1.系统用户\r\n"},
+  };
   ShownTexts("ENG", "UICodePage=437\r\n");
-  testsupport::WriteFile(Install / "MultiLanguage/ENG/TfrmNotify.Lng",
-                         "<frmNotify><Phrases><Type1 Msg=\"System user\"/></Phrases></frmNotify>");
-  std::string TypeShown;
-  THeadlessDriver::SetModalHandler([&](TCustomForm& F) {
-    if (auto* D = dynamic_cast<TfrmNotify*>(&F)) TypeShown = D->grReceive->Cells(4, 1);
-    F.SetModalResult(mrCancel);
-  });
-  PickRecipients(Form.get(), "<R><R1 ID=\"U02\" Name=\"Lee\" Type=\"1\" Msg=\"YNN\"/></R>", "N", "");
-  EXPECT_EQ(TypeShown, "1.系统用户");
+  const std::string Installed = envtest::ReadBytes(Install / "MultiLanguage/ENG/TfrmNotify.Lng");
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File != nullptr ? C.File : std::string("installed file, portal ") + C.PortalEnabled);
+    testsupport::WriteFile(Install / "MultiLanguage/ENG/TfrmNotify.Lng", C.File != nullptr ? C.File : Installed);
+    std::string Shown, Listed, Kept;
+    THeadlessDriver::SetModalHandler([&](TCustomForm& F) {
+      if (auto* D = dynamic_cast<TfrmNotify*>(&F)) {
+        Shown = D->grReceive->Cells(4, 1);
+        if (const TCellProperties* Type = D->grReceive->ColProperties(4); Type != nullptr && Type->PickList() != nullptr)
+          Listed = Type->PickList()->Text();
+        Kept = D->me01->Lines()->Text();
+      }
+      F.SetModalResult(mrCancel);
+    });
+    PickRecipients(Form.get(), std::string("<R><R1 ID=\"U02\" Name=\"Lee\" Type=\"") + C.Type + "\" Msg=\"YNN\"/></R>",
+                   C.PortalEnabled, "http://127.0.0.1:9/portal");
+    EXPECT_EQ(Shown, C.Shown);
+    EXPECT_EQ(Listed, C.Listed);
+    EXPECT_EQ(Kept, Listed) << "the memo holds the one type of the mode";
+  }
 }
