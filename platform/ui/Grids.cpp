@@ -564,8 +564,36 @@ TGridDrawState TCustomGrid::DrawStateOf(int ACol, int ARow) const {
   return State;
 }
 
+namespace {
+
+// The lines right of and below a cell (black beside fixed cells, silver
+// between the others), and a fixed cell's raised edge in the 3-D look.
+void PaintCellEdges(TCanvas* C, const TRect& Box, bool Fixed, bool Raised, int LineWidth, TGridOptions Options) {
+  C->Brush()->SetStyle(bsSolid);
+  if (Fixed && Raised) {
+    C->Brush()->SetColor(clBtnHighlight);
+    C->FillRect({Box.Left, Box.Top, Box.Right, Box.Top + 1});
+    C->FillRect({Box.Left, Box.Top, Box.Left + 1, Box.Bottom});
+    C->Brush()->SetColor(clBtnShadow);
+    C->FillRect({Box.Left, Box.Bottom - 1, Box.Right, Box.Bottom});
+    C->FillRect({Box.Right - 1, Box.Top, Box.Right, Box.Bottom});
+  }
+  if (LineWidth == 0) return;
+  C->Brush()->SetColor(Fixed ? clBlack : clSilver);
+  if (Options.Contains(Fixed ? goFixedVertLine : goVertLine))
+    C->FillRect({Box.Right, Box.Top, Box.Right + LineWidth, Box.Bottom + LineWidth});
+  if (Options.Contains(Fixed ? goFixedHorzLine : goHorzLine))
+    C->FillRect({Box.Left, Box.Bottom, Box.Right + LineWidth, Box.Bottom + LineWidth});
+}
+
+}  // namespace
+
 void TCustomGrid::Paint() {
   TCanvas* C = Canvas();
+  // Beyond the last column and row the grid shows its own colour.
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(Color());
+  C->FillRect(ClientRect());
   for (int Row = 0; Row < RowCount_; ++Row) {
     for (int Col = 0; Col < ColCount_; ++Col) {
       TRect Box = CellRect(Col, Row);
@@ -576,9 +604,11 @@ void TCustomGrid::Paint() {
       C->Font()->SetColor(Selected ? clHighlightText : Font()->Color());
       if (DefaultDrawing_) C->FillRect(Box);
       DrawCell(Col, Row, Box, State);
+      PaintCellEdges(C, Box, State.Contains(gdFixed), Ctl3D() && DefaultDrawing_, GridLineWidth_, Options_);
     }
   }
 }
+
 
 void TCustomGrid::DrawCell(int /*ACol*/, int /*ARow*/, const TRect& /*Rect*/, TGridDrawState /*State*/) {}
 

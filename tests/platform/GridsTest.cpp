@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessWidgetSet.h"
 #include "platform/ui/Keys.h"
@@ -225,6 +230,45 @@ TEST_F(GridsTest, ClicksChooseTheCellUnderTheMouseUnlessRefused) {
   EXPECT_EQ(Current(Plain), Cell(2, 2));
   THeadlessDriver::PressKey(VK_DOWN);
   EXPECT_EQ(Current(Plain), Cell(2, 2));
+}
+
+// The grid paints its lines in the gaps after the cells (black beside fixed
+// cells, silver between the others, only for the options that ask), fixed
+// cells raised, and its own colour beyond the last column and row.
+TEST_F(GridsTest, LinesFixedCellsAndTheRestOfTheGridArePainted) {
+  struct TCase {
+    const char* Where;
+    TGridOptions Options;
+    std::function<TPoint(const TCustomGrid*)> Point;
+    TColor Expected;
+  } Cases[] = {
+      {"beyond the last column", {goVertLine, goHorzLine}, [](const TCustomGrid* G) { return TPoint{G->Width() - 2, 30}; },
+       clInfoBk},
+      {"beyond the last row", {goVertLine, goHorzLine}, [](const TCustomGrid* G) { return TPoint{30, G->Height() - 2}; },
+       clInfoBk},
+      {"right of a cell", {goVertLine}, [](const TCustomGrid* G) { return TPoint{G->CellRect(1, 1).Right, G->CellRect(1, 1).Top + 5}; },
+       clSilver},
+      {"below a cell", {goHorzLine}, [](const TCustomGrid* G) { return TPoint{G->CellRect(1, 1).Left + 5, G->CellRect(1, 1).Bottom}; },
+       clSilver},
+      {"right of a cell without vertical lines", {goHorzLine}, [](const TCustomGrid* G) { return TPoint{G->CellRect(1, 1).Right, G->CellRect(1, 1).Top + 5}; },
+       clInfoBk},
+      {"right of a fixed cell", {goFixedVertLine}, [](const TCustomGrid* G) { return TPoint{G->CellRect(1, 0).Right, G->CellRect(1, 0).Top + 5}; },
+       clBlack},
+      {"below a fixed cell", {goFixedHorzLine}, [](const TCustomGrid* G) { return TPoint{G->CellRect(1, 0).Left + 5, G->CellRect(1, 0).Bottom}; },
+       clBlack},
+      {"a fixed cell's top edge", {}, [](const TCustomGrid* G) { return TPoint{G->CellRect(1, 0).Left + 5, G->CellRect(1, 0).Top}; },
+       clBtnHighlight},
+      {"a fixed cell's bottom edge", {}, [](const TCustomGrid* G) { return TPoint{G->CellRect(1, 0).Left + 5, G->CellRect(1, 0).Bottom - 1}; },
+       clBtnShadow},
+  };
+  Plain->SetColor(clInfoBk);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Where);
+    Plain->SetOptions(C.Options);
+    Plain->Repaint();
+    const TPoint At = C.Point(Plain);
+    EXPECT_EQ(Plain->Canvas()->Surface()->Pixel(At.X, At.Y), ColorToRGB(C.Expected));
+  }
 }
 
 }  // namespace
