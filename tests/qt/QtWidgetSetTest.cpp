@@ -327,6 +327,39 @@ TEST_F(QtWidgetSetTest, AGroupBoxCaptionShowsAsTheBoxPaintedItAboveItsButtons) {
   }
 }
 
+// The forms' layouts were made for faces whose ideographs start at the top
+// of the line; the Noto CJK faces' extra room above them would push every
+// text down by a few pixels, under the controls placed below it.
+TEST_F(QtWidgetSetTest, ALineOfChineseTextStartsWhereItsIdeographsStart) {
+  struct Case {
+    const char* Face;
+    TFontCharset Charset;
+    int Height;
+  } Cases[] = {{"宋体", GB2312_CHARSET, -12}, {"新細明體", CHINESEBIG5_CHARSET, -12}, {"MS Sans Serif", GB2312_CHARSET, -13}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Face);
+    TBitmap Picture(120, 40);
+    TCanvas* Canvas = Picture.Canvas();
+    Canvas->Font()->SetName(C.Face);
+    Canvas->Font()->SetCharset(C.Charset);
+    Canvas->Font()->SetHeight(C.Height);
+    Canvas->Brush()->SetStyle(bsClear);
+    const int Top = 10;
+    Canvas->TextOut(2, Top, C.Charset == CHINESEBIG5_CHARSET ? "運行方式" : "运行方式");
+    int FirstInk = -1, LastInk = -1;
+    for (int Y = 0; Y < Picture.Height(); ++Y)
+      for (int X = 0; X < Picture.Width(); ++X)
+        if (Picture.Pixel(X, Y) != clWhite) {
+          if (FirstInk < 0) FirstInk = Y;
+          LastInk = Y;
+        }
+    ASSERT_GE(FirstInk, Top);
+    EXPECT_LE(FirstInk - Top, 1);
+    EXPECT_LE(Canvas->TextExtent("运").cy, -C.Height + 4);
+    EXPECT_LT(LastInk, Top + Canvas->TextExtent("运").cy) << "the ideographs stay within their line";
+  }
+}
+
 TEST_F(QtWidgetSetTest, DesignedFacesResolveToFontsWithTheirScriptsGlyphs) {
   struct Case {
     const char* Face;

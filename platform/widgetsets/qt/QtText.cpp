@@ -1,9 +1,11 @@
 #include "platform/widgetsets/qt/QtText.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -66,3 +68,10 @@ QFont ToQFont(const TFont& Font) {
   Result.setHintingPreference(QFont::PreferFullHinting);
   return Result;
 }
+
+int LineAscent(const QFontMetrics& Metrics, const QFont& Font) {
+  const int Em = Font.pixelSize();
+  return Em > 0 ? std::min(Metrics.ascent(), Em) : Metrics.ascent();
+}
+
+int LineHeight(const QFontMetrics& Metrics, const QFont& Font) { return LineAscent(Metrics, Font) + Metrics.descent(); }

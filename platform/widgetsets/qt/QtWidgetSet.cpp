@@ -218,8 +218,9 @@ bool TQtWidgetSet::ShellExecute(const TShellRequest& Request) { return RunShellR
 // --- text -------------------------------------------------------------------------
 
 TSize TQtWidgetSet::TextExtent(const TFont& Font, const std::string& Text) {
-  QFontMetrics Metrics(ToQFont(Font));
-  return {Metrics.horizontalAdvance(ToQString(Text)), Metrics.height()};
+  const QFont QtFont = ToQFont(Font);
+  QFontMetrics Metrics(QtFont);
+  return {Metrics.horizontalAdvance(ToQString(Text)), LineHeight(Metrics, QtFont)};
 }
 
 // The glyphs are drawn on a copy of the clipped part of the picture; the
@@ -242,7 +243,7 @@ void TQtWidgetSet::DrawGlyphs(TBitmap& Target, int X, int Y, const std::string& 
     QFont QtFont = ToQFont(Font);
     Painter.setFont(QtFont);
     Painter.setPen(ToQColor(Font.Color()));
-    Painter.drawText(X - R.Left, Y - R.Top + QFontMetrics(QtFont).ascent(), ToQString(Text));
+    Painter.drawText(X - R.Left, Y - R.Top + LineAscent(QFontMetrics(QtFont), QtFont), ToQString(Text));
   }
   for (int Py = 0; Py < R.Height(); ++Py) {
     const auto* Old = reinterpret_cast<const QRgb*>(Before.constScanLine(Py));
