@@ -104,8 +104,8 @@ TEST_F(TranslatedForm, TheRecipientsDialogSpeaksEnglish) {
   EXPECT_EQ(Headers, (std::vector<std::string>{"User", "Name", "Mobile", "E-mail", "Type", "Msg", "SMS", "Mail"}));
   EXPECT_EQ(Caption, "Recipients");
   EXPECT_EQ(Ok, "OK");
-  EXPECT_EQ(TypeShown, "1.System user");
-  EXPECT_EQ(TypeList, "1.System user\r\n");
+  EXPECT_EQ(TypeShown, "1.System");
+  EXPECT_EQ(TypeList, "1.System\r\n");
   EXPECT_EQ(UserHint, "[F2] Pick a system user");
   ASSERT_FALSE(Texts.empty());
   for (const auto& [Where, Text] : Texts) EXPECT_FALSE(HasCJK(Text)) << Where << " = " << Text;
@@ -134,8 +134,8 @@ TEST_F(TranslatedForm, TheTypeLinesAreTheMemosTranslatedLines) {
     const char* Shown;
     const char* Listed;
   } Cases[] = {
-      {nullptr, "N", "1", "1.System user", "1.System user\r\n"},
-      {nullptr, "Y", "5", "5.Portal user", "5.Portal user\r\n"},
+      {nullptr, "N", "1", "1.System", "1.System\r\n"},
+      {nullptr, "Y", "5", "5.Portal", "5.Portal\r\n"},
       {"<frmNotify><me01 Lines_0=\"System user\"/></frmNotify>", "N", "1", "1.系统用户", "1.系统用户\r\n"},
       {"<frmNotify><me01 Lines_3=\"3.Guest\"/></frmNotify>", "N", "1", "1.系统用户", "1.系统用户\r\n"},
   };
