@@ -494,7 +494,21 @@ void TfrmBaseGene::LoadConditionSetPictures() {
   const auto Add = [](TImageList* List, int Number) {
     if (List == nullptr) return;
     TBitmap Picture;
-    if (LoadBmp(&Picture, Number)) List->AddMasked(&Picture, clFuchsia);
+    if (!LoadBmp(&Picture, Number)) return;
+    // A picture smaller than the list's stands in the middle of its place,
+    // as a large icon over its caption should.
+    if (Picture.Width() >= List->Width() && Picture.Height() >= List->Height())
+      return static_cast<void>(List->AddMasked(&Picture, clFuchsia));
+    TBitmap Centred;
+    Centred.SetSize(List->Width(), List->Height());
+    const int Dx = std::max(0, (List->Width() - Picture.Width()) / 2);
+    const int Dy = std::max(0, (List->Height() - Picture.Height()) / 2);
+    for (int Y = 0; Y < Centred.Height(); ++Y)
+      for (int X = 0; X < Centred.Width(); ++X) {
+        const bool Inside = X >= Dx && X - Dx < Picture.Width() && Y >= Dy && Y - Dy < Picture.Height();
+        Centred.SetPixel(X, Y, Inside ? Picture.Pixel(X - Dx, Y - Dy) : clFuchsia);
+      }
+    List->AddMasked(&Centred, clFuchsia);
   };
   if (ImageList1 != nullptr && ImageList1->Count() == 0)
     for (int Number : {BmpConditionSet, BmpSave, BmpOpen, BmpDelete, BmpViewStyle}) Add(ImageList1, Number);

@@ -890,8 +890,10 @@ void TListView::PaintItem(int Index) {
   if (ViewStyle_ != vsReport || Columns_->Count() == 0) {
     TRect Text = Rect(TextLeft, R.Top, R.Right, R.Bottom);
     if (ViewStyle_ == vsIcon) {
+      // Right below the picture: the spare room of the cell parts it from the next one.
+      Text.Top = R.Top + 2 + (LargeImages_ != nullptr ? LargeImages_->Height() : DefaultIconSize) + 2;
       C->DrawText(FitWithEllipsis(*C, Item->Caption(), Text.Width() - 2), Text,
-                  DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+                  DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
       return;
     }
     C->DrawText(Item->Caption(), Text, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "platform/core/Classes.h"
 #include "platform/core/DateUtils.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/net/SocketDispatcher.h"
@@ -518,6 +522,25 @@ TEST_F(ConditionSetsTest, ThePanelIsDesignedWithItsPicturesAndHandlers) {
   EXPECT_EQ(F->ImageList1->Count(), 5);
   EXPECT_EQ(F->ImageList2->Width(), 24);
   EXPECT_EQ(F->ImageList2->Count(), 1);
+  // The condition set's small picture stands in the middle of its large
+  // icon's place.
+  for (TImageList* List : {F->ImageList1, F->ImageList2}) {
+    TBitmap Shown;
+    Shown.SetSize(List->Width(), List->Height());
+    Shown.Canvas()->Brush()->SetColor(clFuchsia);
+    Shown.Canvas()->FillRect({0, 0, List->Width(), List->Height()});
+    List->Draw(Shown.Canvas(), 0, 0, 0);
+    int Left = List->Width(), Right = -1, Top = List->Height(), Bottom = -1;
+    for (int Y = 0; Y < List->Height(); ++Y)
+      for (int X = 0; X < List->Width(); ++X)
+        if (Shown.Pixel(X, Y) != ColorToRGB(clFuchsia)) {
+          Left = std::min(Left, X), Right = std::max(Right, X);
+          Top = std::min(Top, Y), Bottom = std::max(Bottom, Y);
+        }
+    ASSERT_GE(Right, 0) << "the picture shows";
+    EXPECT_LE(std::abs(Left - (List->Width() - 1 - Right)), 2) << List->Width();
+    EXPECT_LE(std::abs(Top - (List->Height() - 1 - Bottom)), 2) << List->Height();
+  }
   EXPECT_EQ(F->ClientDataSet1->ProviderName(), "pvdConSave");
   EXPECT_EQ(F->ClientDataSet1->IndexName(), "Index1");
   struct Binding {

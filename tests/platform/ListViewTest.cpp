@@ -4,6 +4,9 @@
 #include <random>
 
 #include "platform/core/Classes.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/core/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessWidgetSet.h"
@@ -84,6 +87,32 @@ TEST_F(ListViewTest, ItemsAndColumnsComeFromTheResourceSortedByCaption) {
   ASSERT_EQ(List->Columns()->Count(), 2);
   EXPECT_EQ(List->Column(1)->Alignment(), taRightJustify);
   EXPECT_EQ(List->Column(0)->WidthType(), ColumnAutoSizeUseHeader);
+}
+
+// Large icons stand one above the other in a narrow list: a caption stands
+// right below its own picture, nearer to it than to the picture below.
+TEST_F(ListViewTest, ALargeIconsCaptionStandsRightBelowItsPicture) {
+  auto* Images = new TImageList(Form);
+  Images->SetWidth(24);
+  Images->SetHeight(24);
+  TBitmap Picture;
+  Picture.SetSize(24, 24);
+  Images->Add(&Picture);
+  List->SetLargeImages(Images);
+  for (int I = 0; I < List->Items()->Count(); ++I) List->Items()->Item(I)->SetImageIndex(0);
+  List->SetViewStyle(vsIcon);
+  List->SetWidth(70);
+  List->Canvas()->ClearTextDrawn();
+  List->Repaint();
+  const TTextRecord* Caption = nullptr;
+  for (const TTextRecord& R : List->Canvas()->TextDrawn())
+    if (R.Text == "alpha") Caption = &R;
+  ASSERT_NE(Caption, nullptr);
+  const TRect Own = List->ItemRect(0), Next = List->ItemRect(1);
+  ASSERT_GE(Next.Top, Own.Bottom) << "the items stand one above the other";
+  const int PictureBottom = Own.Top + 2 + Images->Height();
+  EXPECT_GE(Caption->Rect.Top, PictureBottom);
+  EXPECT_LT(Caption->Rect.Top - PictureBottom, Next.Top + 2 - Caption->Rect.Bottom);
 }
 
 TEST_F(ListViewTest, AutomaticColumnWidthsFitTextsUnderTheHeadlessMetrics) {
