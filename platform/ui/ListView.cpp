@@ -858,6 +858,19 @@ void TListView::Paint() {
   for (int I = 0; I < Items_->Count(); ++I) PaintItem(I);
 }
 
+namespace {
+
+void PaintRaisedEdge(TCanvas& C, const TRect& R) {
+  C.Brush()->SetColor(clBtnHighlight);
+  C.FillRect(Rect(R.Left, R.Top, R.Right, R.Top + 1));
+  C.FillRect(Rect(R.Left, R.Top, R.Left + 1, R.Bottom));
+  C.Brush()->SetColor(clBtnShadow);
+  C.FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+  C.FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom));
+}
+
+}  // namespace
+
 void TListView::PaintHeader() {
   if (HeaderHeight() == 0) return;
   TCanvas* C = Canvas();
@@ -866,7 +879,11 @@ void TListView::PaintHeader() {
     TListColumn* Column = Columns_->Items(I);
     TRect R = Bounds(Left, 0, Column->Width(), HeaderHeight());
     C->FillRect(R);
-    C->DrawText(Column->Caption(), R, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // Each header stands raised like a button, its caption off the edge.
+    PaintRaisedEdge(*C, R);
+    TRect Text = Rect(R.Left + TextPadding, R.Top, R.Right - TextPadding, R.Bottom);
+    C->DrawText(Column->Caption(), Text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    C->Brush()->SetColor(clBtnFace);
     Left += Column->Width();
   }
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/Grids.h"
 #include "platform/ui/InplaceEdit.h"
 #include "platform/ui/TextBuffer.h"
 #include "platform/widgetsets/qt/QtText.h"
@@ -144,11 +145,10 @@ void PaintMemo(QPainter& P, TCustomMemo& Memo, QRect Inner, bool Focused, bool S
   P.restore();
 }
 
-void PaintEditBox(QPainter& P, TWinControl& Control, const TEditState& State, bool ShowCaret) {
+void PaintEditBox(QPainter& P, TWinControl& Control, const TEditState& State, bool ShowCaret, bool Framed) {
   QRect R(0, 0, Control.Width(), Control.Height());
   TColor Back = IsEnabledChain(Control) && !State.ReadOnly ? Control.Color() : clBtnFace;
   P.fillRect(R, ToQColor(Back == clWindow || !State.ReadOnly ? Back : clBtnFace));
-  bool Framed = Control.Ctl3D();
   if (Framed) Frame3D(P, R.adjusted(0, 0, -1, -1), true);
   QRect Inner = R.adjusted(Framed ? 3 : 1, Framed ? 2 : 1, Framed ? -3 : -1, Framed ? -2 : -1);
   bool Focused = Control.Focused();
@@ -216,7 +216,7 @@ void PaintComboBox(QPainter& P, TCustomComboBox& Combo, bool ShowCaret) {
   State.Chars = DecodeChars(Combo.Text());
   State.SelStart = Combo.SelStart();
   State.SelLength = Combo.SelLength();
-  PaintEditBox(P, Combo, State, ShowCaret && Combo.HasEdit());
+  PaintEditBox(P, Combo, State, ShowCaret && Combo.HasEdit(), Combo.Ctl3D());
   int Side = std::max(0, Combo.Height() - 4);
   QRect Button(Combo.Width() - 2 - Side, 2, Side, Side);
   P.fillRect(Button, ToQColor(clBtnFace));
@@ -248,11 +248,13 @@ void PaintLook(QPainter& P, TControl& Control, const TPaintOptions& Options) {
   }
   if (auto* Edit = dynamic_cast<TCustomEdit*>(&Control)) {
     TEditState State{DecodeChars(Edit->Text()), Edit->SelStart(), Edit->SelLength(), Edit->ReadOnly()};
-    return PaintEditBox(P, *Edit, State, Options.ShowCaret);
+    return PaintEditBox(P, *Edit, State, Options.ShowCaret, Edit->Ctl3D());
   }
   if (auto* Edit = dynamic_cast<TInplaceTextEdit*>(&Control)) {
     TEditState State{DecodeChars(Edit->Text()), Edit->SelStart(), Edit->SelLength(), false};
-    return PaintEditBox(P, *Edit, State, Options.ShowCaret);
+    // A grid's editor fills its cell between the grid's lines, without a frame of its own.
+    const bool InGrid = dynamic_cast<const TCustomGrid*>(Edit->Parent()) != nullptr;
+    return PaintEditBox(P, *Edit, State, Options.ShowCaret, Edit->Ctl3D() && !InGrid);
   }
   if (auto* Button = dynamic_cast<TButton*>(&Control)) return PaintButton(P, *Button);
   if (auto* Check = dynamic_cast<TCheckBox*>(&Control)) return PaintCheck(P, *Check, false, Check->State());
