@@ -28,7 +28,7 @@ constexpr TButtonKind ButtonKinds[] = {
 
 const char* const TypeCaptions[] = {"Warning", "Error", "Information", "Confirm", ""};
 
-constexpr int ButtonWidth = 75, ButtonHeight = 25, ButtonSpacing = 8, Margin = 16;
+constexpr int ButtonWidth = 75, ButtonHeight = 25, ButtonSpacing = 8, Margin = 16, IconSize = 32;
 
 int ShowAndFree(TMessageForm* Dialog) {
   try {
@@ -65,17 +65,22 @@ void TMessageForm::AddButton(TMsgDlgBtn Kind, bool IsDefault, bool IsCancel) {
   Buttons_.push_back(B);
 }
 
-// Text on top, buttons centred in a row below, measured with the form's font.
+// The kind's icon and the text on top, buttons centred in a row below,
+// measured with the form's font.
 void TMessageForm::Arrange() {
   TCanvas Measure;
   Measure.SetFont(Font());
   TSize Text = Measure.TextExtent(Message_);
+  const int IconRoom = DlgType_ == mtCustom ? 0 : IconSize + Margin;
+  IconBox_ = IconRoom == 0 ? TRect{} : Bounds(Margin, Margin, IconSize, IconSize);
+  TextBox_ = Bounds(Margin + IconRoom, Margin, Text.cx, Text.cy);
+  const int TopHeight = std::max(Text.cy, IconRoom == 0 ? 0 : IconSize);
   int Count = static_cast<int>(Buttons_.size());
   int RowWidth = Count * ButtonWidth + (Count - 1) * ButtonSpacing;
-  int Inner = std::max(Text.cx, RowWidth);
+  int Inner = std::max(IconRoom + Text.cx, RowWidth);
   SetClientWidth(Inner + 2 * Margin);
-  SetClientHeight(Margin + Text.cy + Margin + ButtonHeight + Margin);
-  int X = Margin + (Inner - RowWidth) / 2, Y = Margin + Text.cy + Margin;
+  SetClientHeight(Margin + TopHeight + Margin + ButtonHeight + Margin);
+  int X = Margin + (Inner - RowWidth) / 2, Y = Margin + TopHeight + Margin;
   for (TButton* B : Buttons_) {
     B->SetBounds(X, Y, ButtonWidth, ButtonHeight);
     X += ButtonWidth + ButtonSpacing;

@@ -32,6 +32,10 @@ class TMessageForm : public TForm {
   TMsgDlgType DlgType() const { return DlgType_; }
   // In the order shown.
   const std::vector<TButton*>& Buttons() const { return Buttons_; }
+  // Where the message stands, and the square of the dialog kind's icon left
+  // of it (empty for mtCustom, which has none).
+  const TRect& TextBox() const { return TextBox_; }
+  const TRect& IconBox() const { return IconBox_; }
 
  private:
   friend TMessageForm* CreateMessageDialog(const std::string&, TMsgDlgType, TMsgDlgButtons);
@@ -41,6 +45,8 @@ class TMessageForm : public TForm {
   std::string Message_;
   TMsgDlgType DlgType_ = mtCustom;
   std::vector<TButton*> Buttons_;
+  TRect TextBox_;
+  TRect IconBox_;
 };
 
 // The caller shows it (ShowModal) and frees it. An empty set gives OK.

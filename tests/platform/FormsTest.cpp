@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Application.h"
@@ -267,6 +270,35 @@ TEST(DialogTest, ARelabelledButtonIsRecordedWithItsNewCaption) {
   EXPECT_EQ(D.ButtonNames, (Strings{"Yes", "No"}));
   EXPECT_EQ(D.ButtonCaptions, (Strings{"是(&Y)", "&No"}));
   EXPECT_EQ(D.FontName, "SimSun");
+}
+
+// A dialog of a kind keeps room for its icon left of the text; the buttons
+// stand below both, and the dialog is wide enough for all of them.
+TEST(DialogTest, ADialogsIconTextAndButtonsDoNotOverlap) {
+  THeadlessDriver::Reset();
+  struct TCase {
+    TMsgDlgType Type;
+    bool Icon;
+  } Cases[] = {{mtConfirmation, true}, {mtWarning, true}, {mtError, true}, {mtInformation, true}, {mtCustom, false}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Type);
+    std::unique_ptr<TMessageForm, void (*)(TMessageForm*)> Dialog(
+        CreateMessageDialog("Document R001 was transferred. Go on?", C.Type, mbYesNo),
+        [](TMessageForm* F) { F->Free(); });
+    const TRect Icon = Dialog->IconBox(), Text = Dialog->TextBox();
+    EXPECT_EQ(!Icon.IsEmpty(), C.Icon);
+    TCanvas Measure;
+    Measure.SetFont(Dialog->Font());
+    EXPECT_EQ(Text.Width(), Measure.TextWidth(Dialog->Message()));
+    if (C.Icon) {
+      EXPECT_GT(Text.Left, Icon.Right);
+    }
+    EXPECT_LE(Text.Right, Dialog->ClientWidth());
+    for (const TButton* B : Dialog->Buttons()) {
+      EXPECT_GE(B->Top(), std::max(Text.Bottom, Icon.Bottom)) << B->Name();
+      EXPECT_LE(B->Left() + B->Width(), Dialog->ClientWidth()) << B->Name();
+    }
+  }
 }
 
 TEST(DialogTest, DialogsAnswerFromTheQueueElseWithTheFirstButton) {

@@ -21,6 +21,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
@@ -357,6 +358,29 @@ TEST_F(QtWidgetSetTest, ALineOfChineseTextStartsWhereItsIdeographsStart) {
     EXPECT_LE(FirstInk - Top, 1);
     EXPECT_LE(Canvas->TextExtent("运").cy, -C.Height + 4);
     EXPECT_LT(LastInk, Top + Canvas->TextExtent("运").cy) << "the ideographs stay within their line";
+  }
+}
+
+TEST_F(QtWidgetSetTest, AMessageDialogShowsItsKindsIconBesideTheText) {
+  for (TMsgDlgType Type : {mtConfirmation, mtCustom}) {
+    SCOPED_TRACE(Type);
+    TMessageForm* Dialog = CreateMessageDialog("Go on with the next one?", Type, mbYesNo);
+    Dialog->Show();
+    QImage Shown = qttest::PaintedPicture(Dialog);
+    // Where a confirmation has its icon, left of the text.
+    const TRect Place = Bounds(16, 16, 32, 32);
+    const QRgb Face = Shown.pixel(qttest::WindowPoint(Dialog, QPoint(Place.Left, Place.Bottom + 4)));
+    int Ink = 0;
+    for (int Y = Place.Top; Y < Place.Bottom; ++Y)
+      for (int X = Place.Left; X < Place.Right; ++X)
+        if (Shown.pixel(qttest::WindowPoint(Dialog, QPoint(X, Y))) != Face) ++Ink;
+    if (Type == mtCustom) {
+      EXPECT_EQ(Dialog->TextBox().Left, Place.Left) << "no icon, the text starts at the margin";
+    } else {
+      EXPECT_GT(Ink, 100) << "the icon is painted";
+    }
+    Dialog->Free();
+    qttest::Settle();
   }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/widgetsets/qt/FormPainter.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 #include <algorithm>
 #include <vector>
@@ -231,9 +233,23 @@ void PaintComboBox(QPainter& P, TCustomComboBox& Combo, bool ShowCaret) {
   P.restore();
 }
 
+QStyle::StandardPixmap IconOf(TMsgDlgType Type) {
+  switch (Type) {
+    case mtWarning: return QStyle::SP_MessageBoxWarning;
+    case mtError: return QStyle::SP_MessageBoxCritical;
+    case mtConfirmation: return QStyle::SP_MessageBoxQuestion;
+    default: return QStyle::SP_MessageBoxInformation;
+  }
+}
+
 void PaintMessageText(QPainter& P, TMessageForm& Dialog) {
-  constexpr int Margin = 16;
-  QRect Text(Margin, Margin, Dialog.Width() - 2 * Margin, Dialog.Height() - 2 * Margin);
+  if (const TRect& Icon = Dialog.IconBox(); !Icon.IsEmpty()) {
+    const QIcon Kind = QApplication::style()->standardIcon(IconOf(Dialog.DlgType()));
+    P.drawPixmap(Icon.Left, Icon.Top, Kind.pixmap(Icon.Width(), Icon.Height()));
+  }
+  const TRect& Box = Dialog.TextBox();
+  // Down to the buttons: Qt's line may be taller than the measured one.
+  QRect Text(Box.Left, Box.Top, Dialog.Width() - Box.Left, Dialog.Height() - Box.Top);
   P.setFont(ToQFont(*Dialog.Font()));
   P.setPen(ToQColor(Dialog.Font()->Color()));
   P.drawText(Text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(Dialog.Message()));
