@@ -75,6 +75,14 @@ class TCollection : public TPersistent {
   // Puts the items in the order of Order, which must hold each item once;
   // raises EListError otherwise.
   void SetOrder(const std::vector<TCollectionItem*>& Order);
+  // Where a stable sort by IsLess would put Item, the other items being in
+  // that order already (see TBlockList::SortedPlace); -1 when not held.
+  template <class Less>
+  int SortedIndex(const TCollectionItem* Item, Less&& IsLess) const {
+    const int Here = Item->Collection_ == this ? Item->Index() : -1;
+    if (Here < 0) return -1;
+    return static_cast<int>(Items_.SortedPlace(static_cast<size_t>(Here), IsLess));
+  }
 
  protected:
   // An item changed (nil: the whole collection); a no-op here.

@@ -96,20 +96,60 @@ class TBlockList {
   }
 
   // The first position whose element IsBefore is false for, the elements
-  // being partitioned by it (as std::partition_point).
+  // being partitioned by it (as std::partition_point). The blocks are
+  // searched by their first elements, then one block in place: no position
+  // lookup per step, and the last steps stay within one block's memory.
   template <class Pred>
   size_t PartitionPoint(Pred&& IsBefore) const {
-    size_t Low = 0;
-    for (size_t Count = Size_; Count > 0;) {
+    return PartitionPoint(0, Size_, IsBefore);
+  }
+
+  // The same within positions First..Last-1.
+  template <class Pred>
+  size_t PartitionPoint(size_t First, size_t Last, Pred&& IsBefore) const {
+    if (First >= Last) return First;
+    const size_t FirstBlock = BlockOf(First);
+    // The range's first element in block B.
+    auto Head = [&](size_t B) { return std::max(Starts_[B], First); };
+    size_t After = FirstBlock;  // blocks up to here start with an element before
+    for (size_t Count = BlockOf(Last - 1) + 1 - FirstBlock; Count > 0;) {
       const size_t Step = Count / 2;
-      if (IsBefore((*this)[Low + Step])) {
-        Low += Step + 1;
+      const size_t B = After + Step;
+      if (IsBefore(Blocks_[B][Head(B) - Starts_[B]])) {
+        After += Step + 1;
         Count -= Step + 1;
       } else {
         Count = Step;
       }
     }
-    return Low;
+    if (After == FirstBlock) return First;
+    const size_t B = After - 1;
+    const std::vector<T>& Block = Blocks_[B];
+    const auto Begin = Block.begin() + static_cast<std::ptrdiff_t>(Head(B) - Starts_[B] + 1);
+    const auto End = Block.begin() + static_cast<std::ptrdiff_t>(std::min(Last - Starts_[B], Block.size()));
+    return Starts_[B] + static_cast<size_t>(std::partition_point(Begin, End, IsBefore) - Block.begin());
+  }
+
+  // Where a stable sort by IsLess would put the element at Here, the others
+  // being in that order already: among the elements equal to it, it keeps
+  // its side of them. The element is not moved.
+  template <class Less>
+  size_t SortedPlace(size_t Here, Less&& IsLess) const {
+    const T& Moving = (*this)[Here];
+    const size_t Others = Size_ - 1;
+    // The others lie in positions 0..Here-1 and Here+1..Size_-1, in order;
+    // a search looks in the part that holds the answer, which it finds by
+    // the element beside Here.
+    auto AmongOthers = [&](auto&& IsBefore) {
+      if (Here > 0 && !IsBefore((*this)[Here - 1])) return PartitionPoint(0, Here, IsBefore);
+      return PartitionPoint(Here + 1, Size_, IsBefore) - 1;
+    };
+    const size_t Low = AmongOthers([&](const T& Other) { return IsLess(Other, Moving); });
+    size_t High = Low;
+    // Equal elements follow: mostly none, so one compare settles it.
+    if (Low < Others && !IsLess(Moving, (*this)[Low < Here ? Low : Low + 1]))
+      High = AmongOthers([&](const T& Other) { return !IsLess(Moving, Other); });
+    return std::clamp(Here, Low, High);
   }
 
   // The position of Value, searched from the block of Hint outwards (nearest
@@ -117,7 +157,9 @@ class TBlockList {
   // size() when absent.
   size_t IndexOf(const T& Value, size_t Hint) const {
     if (Size_ == 0) return Size_;
-    const size_t Home = BlockOf(std::min(Hint, Size_ - 1));
+    Hint = std::min(Hint, Size_ - 1);
+    const size_t Home = BlockOf(Hint);
+    if (Blocks_[Home][Hint - Starts_[Home]] == Value) return Hint;
     const size_t Count = Blocks_.size();
     for (size_t Distance = 0; Distance < Count; ++Distance) {
       if (Home + Distance < Count) {

@@ -443,24 +443,9 @@ int TStringList::IndexOf(const std::string& S) const {
 }
 
 bool TStringList::Find(const std::string& S, int& Index) const {
-  bool Result = false;
-  int L = 0;
-  int H = GetCount() - 1;
-  while (L <= H) {
-    const int I = (L + H) / 2;
-    const int C = CompareStrings(List_[static_cast<size_t>(I)].String, S);
-    if (C < 0) {
-      L = I + 1;
-    } else {
-      H = I - 1;
-      if (C == 0) {
-        Result = true;
-        if (Duplicates_ != dupAccept) L = I;
-      }
-    }
-  }
-  Index = L;
-  return Result;
+  const size_t First = List_.PartitionPoint([&](const TStringItem& Item) { return CompareStrings(Item.String, S) < 0; });
+  Index = static_cast<int>(First);
+  return First < List_.size() && CompareStrings(List_[First].String, S) == 0;
 }
 
 void TStringList::SortBy(const std::function<int(int, int)>& Compare) {

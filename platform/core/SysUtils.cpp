@@ -144,6 +144,17 @@ template <typename Fold>
 int CompareFolded(const std::string& A, const std::string& B, Fold F) {
   size_t I = 0, J = 0;
   while (I < A.size() && J < B.size()) {
+    // ASCII needs no decoding, and a character equal to itself folds alike.
+    const auto Ba = static_cast<unsigned char>(A[I]), Bb = static_cast<unsigned char>(B[J]);
+    if ((Ba | Bb) < 0x80) {
+      if (Ba != Bb) {
+        const uint32_t Fa = F(Ba), Fb = F(Bb);
+        if (Fa != Fb) return Fa < Fb ? -1 : 1;
+      }
+      ++I;
+      ++J;
+      continue;
+    }
     uint32_t Ca, Cb;
     const int La = Utf8Decode(A.data() + I, A.size() - I, Ca);
     const int Lb = Utf8Decode(B.data() + J, B.size() - J, Cb);

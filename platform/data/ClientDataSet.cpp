@@ -175,8 +175,7 @@ void TClientDataSet::CheckRecord(const TRecordValues& Values, int RecordIndex) {
   const auto& All = Records();
   const size_t Count = Index.Fields.size();
   const size_t First = All.PartitionPoint([&](const TRecordValues& R) { return Index.Compare(R, Values, Count) < 0; });
-  const size_t End = All.PartitionPoint([&](const TRecordValues& R) { return Index.Compare(Values, R, Count) >= 0; });
-  for (size_t I = First; I < End; ++I)
+  for (size_t I = First; I < All.size() && Index.Compare(All[I], Values, Count) == 0; ++I)
     if (static_cast<int>(I) != RecordIndex)
       DatabaseError("Key violation: another record has the key of index '" + IndexName_ + "'");
 }

@@ -279,31 +279,7 @@ void TDataSet::ReorderRecords(const TRecordLess& IsLess) {
 void TDataSet::PlaceCurrentRecord(const TRecordLess& IsLess) {
   if (Records_.empty()) return;
   const size_t Here = static_cast<size_t>(Current_);
-  const TRecordValues& Record = Records_[Here];
-  const size_t Others = Records_.size() - 1;
-  auto Other = [&](size_t I) -> const TRecordValues& { return Records_[I < Here ? I : I + 1]; };
-  // The first other record not before it, then the first after it.
-  size_t Low = 0;
-  for (size_t Count = Others; Count > 0;) {
-    const size_t Step = Count / 2;
-    if (IsLess(Other(Low + Step), Record)) {
-      Low += Step + 1;
-      Count -= Step + 1;
-    } else {
-      Count = Step;
-    }
-  }
-  size_t High = Low;
-  for (size_t Count = Others - Low; Count > 0;) {
-    const size_t Step = Count / 2;
-    if (!IsLess(Record, Other(High + Step))) {
-      High += Step + 1;
-      Count -= Step + 1;
-    } else {
-      Count = Step;
-    }
-  }
-  const size_t Place = std::clamp(Here, Low, High);
+  const size_t Place = Records_.SortedPlace(Here, IsLess);
   if (Place != Here) {
     TRecordValues Moving = std::move(Records_[Here]);
     Records_.erase(Here);

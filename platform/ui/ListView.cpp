@@ -609,32 +609,11 @@ void TListView::SortItems(TLVCompare Compare, LPARAM Data) {
 // The other items are in order: Item goes where a stable sort of the whole
 // list would put it, which keeps its place among the items that equal it.
 void TListView::PlaceItem(TListItem* Item) {
-  const int Here = Item->Index();
-  if (Here < 0 || Sorting_) return;
-  const int Others = Items_->Count() - 1;
-  auto Other = [&](int I) { return Items_->Item(I < Here ? I : I + 1); };
-  int Low = 0;
-  for (int Count = Others; Count > 0;) {
-    const int Step = Count / 2;
-    if (SortsBefore(Other(Low + Step), Item, nullptr, 0)) {
-      Low += Step + 1;
-      Count -= Step + 1;
-    } else {
-      Count = Step;
-    }
-  }
-  int High = Low;
-  for (int Count = Others - Low; Count > 0;) {
-    const int Step = Count / 2;
-    if (!SortsBefore(Item, Other(High + Step), nullptr, 0)) {
-      High += Step + 1;
-      Count -= Step + 1;
-    } else {
-      Count = Step;
-    }
-  }
-  const int Place = std::clamp(Here, Low, High);
-  if (Place == Here) return;
+  if (Sorting_) return;
+  const int Place = Items_->SortedIndex(Item, [this](TCollectionItem* A, TCollectionItem* B) {
+    return SortsBefore(static_cast<TListItem*>(A), static_cast<TListItem*>(B), nullptr, 0);
+  });
+  if (Place < 0 || Place == Item->Index()) return;
   TSortGuard Guard(Sorting_, *Items_);
   Item->SetIndex(Place);
 }
