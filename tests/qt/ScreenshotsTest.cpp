@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "controls/ExtPageControl.h"
@@ -35,6 +36,12 @@ constexpr TLanguage Languages[] = {
     {"zh-CN", "936", "单据 R001 已转入目的公司，是否继续转下一张？"},
     {"en", "1252", "Document R001 was transferred to the target company. Go on with the next one?"},
 };
+
+void PrintTo(const TLanguage& Language, std::ostream* Out) { *Out << Language.Tag; }
+
+std::string LanguageName(const ::testing::TestParamInfo<TLanguage>& Info) {
+  return std::string(Info.param.Tag) == "en" ? "English" : "SimplifiedChinese";
+}
 
 class Screenshots : public frameworktest::TBaseGeneFixture, public ::testing::WithParamInterface<TLanguage> {
  protected:
@@ -75,10 +82,11 @@ class Screenshots : public frameworktest::TBaseGeneFixture, public ::testing::Wi
   std::string Folder;
 };
 
-TEST_P(Screenshots, ConditionFormPages) {
-  // The form's texts have no English yet: its resource is Chinese and form
-  // texts are not translated until language files can be read.
-  if (std::string(GetParam().Tag) != "zh-CN") GTEST_SKIP() << "no English texts for the form yet";
+// The test condition form has no language files: its pictures are the
+// Simplified Chinese of its resource only.
+class ConditionFormScreenshots : public Screenshots {};
+
+TEST_P(ConditionFormScreenshots, BothPages) {
   OpenForm();
   Save(Shown(Form.get()), "condition-form-options");
   Form->pgOption->SetActivePage(Form->tsOption2);
@@ -113,9 +121,7 @@ TEST_P(Screenshots, RecipientsDialog) {
   Save(Picture, "recipients-dialog");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Screenshots, ::testing::ValuesIn(Languages),
-                         [](const ::testing::TestParamInfo<TLanguage>& Info) {
-                           return std::string(Info.param.Tag) == "en" ? "English" : "SimplifiedChinese";
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, Screenshots, ::testing::ValuesIn(Languages), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, ConditionFormScreenshots, ::testing::Values(Languages[0]), LanguageName);
 
 }  // namespace
