@@ -2,6 +2,7 @@
 // checks, required fields marked and checked before a run button acts,
 // the saved own handlers of hooked controls, and the colour memory.
 
+#include <unordered_map>
 #include <vector>
 
 #include "controls/ExtPageControl.h"
@@ -294,15 +295,40 @@ void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
   }
 }
 
+namespace {
+
+// Where each name of a name=value list is, as IndexOfName finds it (the first
+// line of a name, names compared without regard to case): a form has too many
+// controls to search the list for each.
+std::unordered_map<std::string, int> NamePositions(const TStrings& List) {
+  std::unordered_map<std::string, int> Positions;
+  for (int I = 0; I < List.Count(); ++I) {
+    const std::string Name = List.Names(I);
+    if (!Name.empty()) Positions.emplace(UpperCase(Name), I);
+  }
+  return Positions;
+}
+
+}  // namespace
+
 void TfrmBaseGene::RememberColours(TWinControl* Parent) {
-  WalkColourControls(Parent, [this](const std::string& Name, TControl* Control) {
-    ControlColours->SetValues(Name, IntToStr(Control->Color()));
+  std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
+    const std::string Line = Name + ControlColours->NameValueSeparator() + IntToStr(Control->Color());
+    auto [Known, Added] = Positions.emplace(UpperCase(Name), ControlColours->Count());
+    if (Added)
+      ControlColours->Add(Line);
+    else
+      ControlColours->SetStrings(Known->second, Line);
   });
 }
 
 void TfrmBaseGene::RestoreColours(TWinControl* Parent) {
-  WalkColourControls(Parent, [this](const std::string& Name, TControl* Control) {
+  const std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
+    auto Known = Positions.find(UpperCase(Name));
     int Colour = 0;
-    if (TryStrToInt(ControlColours->Values(Name), Colour)) Control->SetColor(Colour);
+    if (Known != Positions.end() && TryStrToInt(ControlColours->ValueFromIndex(Known->second), Colour))
+      Control->SetColor(Colour);
   });
 }

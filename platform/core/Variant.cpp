@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <ostream>
 
 #include "platform/core/DateUtils.h"
@@ -14,7 +15,86 @@
 struct Variant::TStrBody {
   std::atomic<int> Ref{1};
   std::string Text;
+
+  static void* operator new(size_t Size);
+  static void operator delete(void* Body);
 };
+
+namespace {
+
+// Texts come and go by the thousand (the rows of a query): each thread keeps
+// the text bodies it freed, up to a bound, for its next texts instead of
+// handing each back to the general allocator. Kept none under
+// AddressSanitizer, so that it still sees every use of a freed text.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t KeptStrBodies = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t KeptStrBodies = 0;
+#else
+constexpr size_t KeptStrBodies = 8192;
+#endif
+#else
+constexpr size_t KeptStrBodies = 8192;
+#endif
+
+class TKeptStrBodies {
+ public:
+  TKeptStrBodies() = default;
+  TKeptStrBodies(const TKeptStrBodies&) = delete;
+  TKeptStrBodies& operator=(const TKeptStrBodies&) = delete;
+  ~TKeptStrBodies();
+
+  void* Take() {
+    if (Head_ == nullptr) return ::operator new(sizeof(Variant::TStrBody));
+    TFree* Body = Head_;
+    Head_ = Body->Next;
+    --Count_;
+    return Body;
+  }
+  void Keep(void* Body) {
+    if (Count_ >= KeptStrBodies) return ::operator delete(Body);
+    Head_ = new (Body) TFree{Head_};
+    ++Count_;
+  }
+
+ private:
+  struct TFree {
+    TFree* Next;
+  };
+  TFree* Head_ = nullptr;
+  size_t Count_ = 0;
+};
+
+// Trivially destructible, so readable while the thread's other locals are
+// destroyed: texts freed after the keeper is gone go back directly.
+thread_local bool KeeperGone = false;
+
+TKeptStrBodies::~TKeptStrBodies() {
+  KeeperGone = true;
+  while (Head_ != nullptr) {
+    TFree* Next = Head_->Next;
+    ::operator delete(Head_);
+    Head_ = Next;
+  }
+}
+
+TKeptStrBodies& Keeper() {
+  thread_local TKeptStrBodies Kept;
+  return Kept;
+}
+
+}  // namespace
+
+void* Variant::TStrBody::operator new(size_t /*Size*/) {
+  if (KeeperGone) return ::operator new(sizeof(TStrBody));
+  return Keeper().Take();
+}
+
+void Variant::TStrBody::operator delete(void* Body) {
+  if (KeeperGone) return ::operator delete(Body);
+  Keeper().Keep(Body);
+}
 
 struct Variant::TArrayBody {
   std::atomic<int> Ref{1};

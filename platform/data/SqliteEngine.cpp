@@ -103,20 +103,24 @@ TFieldType TypeOfValues(const std::vector<std::vector<Variant>>& Rows, size_t Co
   return Type == ftUnknown ? ftString : Type;
 }
 
+// The column's value is read once and converted in place: each
+// sqlite3_column_* call enters and leaves the statement again.
 Variant ReadColumn(sqlite3_stmt* Stmt, int Column) {
-  switch (sqlite3_column_type(Stmt, Column)) {
+  sqlite3_value* Value = sqlite3_column_value(Stmt, Column);
+  switch (sqlite3_value_type(Value)) {
     case SQLITE_INTEGER: {
-      const sqlite3_int64 V = sqlite3_column_int64(Stmt, Column);
+      const sqlite3_int64 V = sqlite3_value_int64(Value);
       if (V >= INT32_MIN && V <= INT32_MAX) return static_cast<int>(V);
       return static_cast<long long>(V);
     }
     case SQLITE_FLOAT:
-      return sqlite3_column_double(Stmt, Column);
+      return sqlite3_value_double(Value);
     case SQLITE_NULL:
       return Null();
     default: {
-      const auto* Text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column));
-      return std::string(Text, static_cast<size_t>(sqlite3_column_bytes(Stmt, Column)));
+      const auto* Text = reinterpret_cast<const char*>(sqlite3_value_text(Value));
+      if (Text == nullptr) return std::string();  // an empty blob
+      return std::string(Text, static_cast<size_t>(sqlite3_value_bytes(Value)));
     }
   }
 }
