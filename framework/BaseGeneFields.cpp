@@ -10,6 +10,7 @@
 #include "controls/SelectPanel.h"
 #include "env/LibStrs.h"
 #include "framework/BaseGene.h"
+#include "platform/core/ClassCast.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
@@ -281,16 +282,19 @@ bool TfrmBaseGene::IsEmptyValue(TComponent* Component) {
 template <class F>
 void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
   for (int I = 0; I < Parent->ControlCount(); ++I) {
-    auto* Control = dynamic_cast<TWinControl*>(Parent->Controls(I));
+    auto* Control = ClassCast<TWinControl>(Parent->Controls(I));
     if (Control == nullptr || Control->Name().empty()) continue;
-    if (auto* Panel = dynamic_cast<TSelectPanel*>(Control)) {
+    // Selection panels are group boxes; the cheap test first.
+    auto* Panel = ClassCast<TGroupBox>(Control) != nullptr ? dynamic_cast<TSelectPanel*>(Control) : nullptr;
+    if (Panel != nullptr) {
       Visit(Panel->Name() + ".edBegin", Panel->edBegin);
       Visit(Panel->Name() + ".edFinal", Panel->edFinal);
       Visit(Panel->Name() + ".ListBox", Panel->ListBox);
       continue;
     }
     if (IsPublishedProp(Control, "Color")) Visit(Control->Name(), Control);
-    if (Control->ControlCount() > 0 && dynamic_cast<TOvSpinEdit*>(Control) == nullptr)
+    const bool OvSpin = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
+    if (Control->ControlCount() > 0 && !OvSpin)
       WalkColourControls(Control, Visit);
   }
 }

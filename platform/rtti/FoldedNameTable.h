@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/SysUtils.h"
-
 // Items found by a name compared without regard to ASCII case, as SameText
 // compares: a hash table filled once, read many times. Class infos keep one
 // per member kind, so a lookup by name costs one hash of the name instead of
@@ -14,6 +12,8 @@
 
 // The same for names that differ only in the case of ASCII letters.
 uint64_t FoldedNameHash(const std::string& Name);
+// SameText, quicker for names written alike.
+bool SameFoldedName(const std::string& A, const std::string& B);
 
 template <class T>
 class TFoldedNameTable {
@@ -39,7 +39,7 @@ class TFoldedNameTable {
     for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
       const TSlot& Slot = Slots_[I];
       if (Slot.Item == nullptr) return nullptr;
-      if (Slot.Hash == Hash && SameText(*Slot.Name, Name)) return Slot.Item;
+      if (Slot.Hash == Hash && SameFoldedName(*Slot.Name, Name)) return Slot.Item;
     }
   }
 
@@ -59,7 +59,7 @@ class TFoldedNameTable {
         ++Count_;
         return;
       }
-      if (Slot.Hash == New.Hash && SameText(*Slot.Name, *New.Name)) return;
+      if (Slot.Hash == New.Hash && SameFoldedName(*Slot.Name, *New.Name)) return;
     }
   }
 
