@@ -38,63 +38,59 @@ constexpr size_t KeptStrBodies = 8192;
 constexpr size_t KeptStrBodies = 8192;
 #endif
 
-class TKeptStrBodies {
- public:
-  TKeptStrBodies() = default;
-  TKeptStrBodies(const TKeptStrBodies&) = delete;
-  TKeptStrBodies& operator=(const TKeptStrBodies&) = delete;
-  ~TKeptStrBodies();
-
-  void* Take() {
-    if (Head_ == nullptr) return ::operator new(sizeof(Variant::TStrBody));
-    TFree* Body = Head_;
-    Head_ = Body->Next;
-    --Count_;
-    return Body;
-  }
-  void Keep(void* Body) {
-    if (Count_ >= KeptStrBodies) return ::operator delete(Body);
-    Head_ = new (Body) TFree{Head_};
-    ++Count_;
-  }
-
- private:
+// One thread's kept bodies. Plain data, so it stays readable while the
+// thread's other locals are destroyed; the release below frees the bodies
+// when the thread ends, and bodies freed after that go back directly.
+struct TKeptStrBodies {
   struct TFree {
     TFree* Next;
   };
-  TFree* Head_ = nullptr;
-  size_t Count_ = 0;
+  enum TState : unsigned char { NotYet, Keeping, Released };
+  TFree* Head;
+  size_t Count;
+  TState State;
 };
 
-// Trivially destructible, so readable while the thread's other locals are
-// destroyed: texts freed after the keeper is gone go back directly.
-thread_local bool KeeperGone = false;
+thread_local TKeptStrBodies Kept;
 
-TKeptStrBodies::~TKeptStrBodies() {
-  KeeperGone = true;
-  while (Head_ != nullptr) {
-    TFree* Next = Head_->Next;
-    ::operator delete(Head_);
-    Head_ = Next;
+struct TKeptStrBodiesRelease {
+  ~TKeptStrBodiesRelease() {
+    Kept.State = TKeptStrBodies::Released;
+    while (Kept.Head != nullptr) {
+      TKeptStrBodies::TFree* Next = Kept.Head->Next;
+      ::operator delete(Kept.Head);
+      Kept.Head = Next;
+    }
+    Kept.Count = 0;
   }
+};
+
+void* TakeStrBody() {
+  TKeptStrBodies& Bodies = Kept;
+  TKeptStrBodies::TFree* Body = Bodies.Head;
+  if (Body == nullptr) return ::operator new(sizeof(Variant::TStrBody));
+  Bodies.Head = Body->Next;
+  --Bodies.Count;
+  return Body;
 }
 
-TKeptStrBodies& Keeper() {
-  thread_local TKeptStrBodies Kept;
-  return Kept;
+void KeepStrBody(void* Body) {
+  TKeptStrBodies& Bodies = Kept;
+  if (Bodies.State == TKeptStrBodies::NotYet) {
+    thread_local TKeptStrBodiesRelease Release;
+    (void)Release;
+    Bodies.State = TKeptStrBodies::Keeping;
+  }
+  if (Bodies.State == TKeptStrBodies::Released || Bodies.Count >= KeptStrBodies) return ::operator delete(Body);
+  Bodies.Head = new (Body) TKeptStrBodies::TFree{Bodies.Head};
+  ++Bodies.Count;
 }
 
 }  // namespace
 
-void* Variant::TStrBody::operator new(size_t /*Size*/) {
-  if (KeeperGone) return ::operator new(sizeof(TStrBody));
-  return Keeper().Take();
-}
+void* Variant::TStrBody::operator new(size_t /*Size*/) { return TakeStrBody(); }
 
-void Variant::TStrBody::operator delete(void* Body) {
-  if (KeeperGone) return ::operator delete(Body);
-  Keeper().Keep(Body);
-}
+void Variant::TStrBody::operator delete(void* Body) { KeepStrBody(Body); }
 
 struct Variant::TArrayBody {
   std::atomic<int> Ref{1};
