@@ -1,8 +1,8 @@
 #include "platform/rtti/TypInfo.h"
 
 #include <limits>
-#include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/components/Component.h"
 #include "platform/core/SysUtils.h"
@@ -289,9 +289,10 @@ struct TRegisteredClass {
   int Count;
 };
 
-// By upper-case name, in the order of registration.
-std::map<std::string, std::vector<TRegisteredClass>>& Registry() {
-  static std::map<std::string, std::vector<TRegisteredClass>> Classes;
+// By upper-case name, each name's classes in the order of registration.
+// Hashed: a form looks up the class of every component it reads.
+std::unordered_map<std::string, std::vector<TRegisteredClass>>& Registry() {
+  static std::unordered_map<std::string, std::vector<TRegisteredClass>> Classes;
   return Classes;
 }
 
