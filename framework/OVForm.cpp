@@ -85,7 +85,7 @@ void AppendDisabledImage(TBitmap& Glyph) {
     for (int X = 0; X < W; ++X) Pixels[At(X, Y)] = Glyph.Pixel(X, Y);
   auto Inside = [&](int X, int Y) { return X >= 0 && Y >= 0 && X < W && Y < H; };
   auto IsT = [&](int X, int Y) { return SameRGB(Pixels[At(X, Y)], T); };
-  std::vector<bool> Mask(static_cast<size_t>(W) * H, false);
+  std::vector<unsigned char> Mask(static_cast<size_t>(W) * H, 0);
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
       const TColor C = Pixels[At(X, Y)];
