@@ -1,7 +1,8 @@
 // The plug-in's open-close cycle as a host runs it against the test module
 // PLGT01C: GetController, OpenJob (the form is created, reads the client
 // configuration and creates its application server as a local object),
-// CloseJob, destroying the controller.
+// CloseJob, destroying the controller. Beside it the form alone, made and
+// freed through its class.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "bench/ModuleInstallation.h"
 #include "platform/os/DynLib.h"
 #include "platform/os/FileUtils.h"
+#include "platform/rtti/TypInfo.h"
 #include "plugin/DLLBaseCtrller.h"
 #include "tests/framework/ManagerDoubles.h"
 
@@ -47,5 +49,26 @@ void OpenCloseCycle(benchmark::State& State) {
   }
 }
 BENCHMARK(OpenCloseCycle)->Unit(benchmark::kMicrosecond);
+
+// The floor under the cycle: the same form made through its class (its
+// resources read, its OnCreate run) and freed, with no controller, no
+// configuration and no application server.
+void FormCreateFree(benchmark::State& State) {
+  const std::string Fixtures = benchsupport::FixturesFolder();
+  const benchsupport::TModuleInstallation Install;
+  std::string Error;
+  HMODULE Module = LoadLibrary(Fixtures + "PLGT01C.so", &Error);
+  if (Module == nullptr) {
+    State.SkipWithError(Error.c_str());
+    return;
+  }
+  const TClassInfo* Form = GetModuleClass("TfrmPlgt01", GetProcAddress(Module, "GetController"));
+  if (Form == nullptr) {
+    State.SkipWithError("the test module has no form class TfrmPlgt01");
+    return;
+  }
+  for (auto _ : State) delete Form->Create(nullptr);
+}
+BENCHMARK(FormCreateFree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

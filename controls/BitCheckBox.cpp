@@ -178,9 +178,10 @@ void TBitCheckBox::DoExit() {
   TCustomControl::DoExit();
 }
 
+// The canvas takes the font when painting: its picture, sized to the box, is
+// made only then.
 void TBitCheckBox::FontChanged() {
   TCustomControl::FontChanged();
-  Canvas()->SetFont(Font());
   Invalidate();
 }
 
@@ -191,6 +192,7 @@ void TBitCheckBox::Ctl3DChanged() {
 
 void TBitCheckBox::Paint() {
   TCanvas* C = Canvas();
+  C->SetFont(Font());
   TRect Client = ClientRect();
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(Color());

@@ -12,6 +12,7 @@
 #include "env/TandrelINI.h"
 #include "language/CodeConverter.h"
 #include "platform/core/Automation.h"
+#include "platform/core/ClassCast.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
 #include "platform/data/ClientDataSet.h"
@@ -143,8 +144,10 @@ TfrmBaseGene::~TfrmBaseGene() = default;
 
 void TfrmBaseGene::AfterConstruction() {
   TOVForm::AfterConstruction();
+  // Only speed buttons can be F2 buttons; the cheap test first.
   for (int I = 0; I < ComponentCount(); ++I)
-    if (auto* Button = dynamic_cast<TF2Button*>(Components(I))) Button->SetFlat(true);
+    if (ClassCast<TSpeedButton>(Components(I)) != nullptr)
+      if (auto* Button = dynamic_cast<TF2Button*>(Components(I))) Button->SetFlat(true);
 }
 
 // A window of its own on the desktop, not owned by the host's window.
@@ -470,7 +473,7 @@ void TfrmBaseGene::ApplyServerPhrase(TControl* Control) {
 
 void TfrmBaseGene::LocalizeDataSets() {
   for (int I = 0; I < ComponentCount(); ++I) {
-    auto* DataSet = dynamic_cast<TClientDataSet*>(Components(I));
+    auto* DataSet = ClassCast<TClientDataSet>(Components(I));
     if (DataSet == nullptr) continue;
     DataSet->DisableControls();
     try {

@@ -2,6 +2,7 @@
 // checks, required fields marked and checked before a run button acts,
 // the saved own handlers of hooked controls, and the colour memory.
 
+#include <unordered_map>
 #include <vector>
 
 #include "controls/ExtPageControl.h"
@@ -9,6 +10,7 @@
 #include "controls/SelectPanel.h"
 #include "env/LibStrs.h"
 #include "framework/BaseGene.h"
+#include "platform/core/ClassCast.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
@@ -280,29 +282,57 @@ bool TfrmBaseGene::IsEmptyValue(TComponent* Component) {
 template <class F>
 void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
   for (int I = 0; I < Parent->ControlCount(); ++I) {
-    auto* Control = dynamic_cast<TWinControl*>(Parent->Controls(I));
+    auto* Control = ClassCast<TWinControl>(Parent->Controls(I));
     if (Control == nullptr || Control->Name().empty()) continue;
-    if (auto* Panel = dynamic_cast<TSelectPanel*>(Control)) {
+    // Selection panels are group boxes; the cheap test first.
+    auto* Panel = ClassCast<TGroupBox>(Control) != nullptr ? dynamic_cast<TSelectPanel*>(Control) : nullptr;
+    if (Panel != nullptr) {
       Visit(Panel->Name() + ".edBegin", Panel->edBegin);
       Visit(Panel->Name() + ".edFinal", Panel->edFinal);
       Visit(Panel->Name() + ".ListBox", Panel->ListBox);
       continue;
     }
     if (IsPublishedProp(Control, "Color")) Visit(Control->Name(), Control);
-    if (Control->ControlCount() > 0 && dynamic_cast<TOvSpinEdit*>(Control) == nullptr)
+    const bool OvSpin = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
+    if (Control->ControlCount() > 0 && !OvSpin)
       WalkColourControls(Control, Visit);
   }
 }
 
+namespace {
+
+// Where each name of a name=value list is, as IndexOfName finds it (the first
+// line of a name, names compared without regard to case): a form has too many
+// controls to search the list for each.
+std::unordered_map<std::string, int> NamePositions(const TStrings& List) {
+  std::unordered_map<std::string, int> Positions;
+  for (int I = 0; I < List.Count(); ++I) {
+    const std::string Name = List.Names(I);
+    if (!Name.empty()) Positions.emplace(UpperCase(Name), I);
+  }
+  return Positions;
+}
+
+}  // namespace
+
 void TfrmBaseGene::RememberColours(TWinControl* Parent) {
-  WalkColourControls(Parent, [this](const std::string& Name, TControl* Control) {
-    ControlColours->SetValues(Name, IntToStr(Control->Color()));
+  std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
+    const std::string Line = Name + ControlColours->NameValueSeparator() + IntToStr(Control->Color());
+    auto [Known, Added] = Positions.emplace(UpperCase(Name), ControlColours->Count());
+    if (Added)
+      ControlColours->Add(Line);
+    else
+      ControlColours->SetStrings(Known->second, Line);
   });
 }
 
 void TfrmBaseGene::RestoreColours(TWinControl* Parent) {
-  WalkColourControls(Parent, [this](const std::string& Name, TControl* Control) {
+  const std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
+    auto Known = Positions.find(UpperCase(Name));
     int Colour = 0;
-    if (TryStrToInt(ControlColours->Values(Name), Colour)) Control->SetColor(Colour);
+    if (Known != Positions.end() && TryStrToInt(ControlColours->ValueFromIndex(Known->second), Colour))
+      Control->SetColor(Colour);
   });
 }

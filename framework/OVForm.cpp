@@ -1,5 +1,6 @@
 #include "framework/OVForm.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "controls/F2Button.h"
@@ -44,53 +45,75 @@ void GiveDisabledImage(TButtonClass* Button) {
   Button->SetNumGlyphs(2);
 }
 
+// Which kind of glyph owner a component is. Every component of one class is
+// the same kind (each kind has its own class info), so the casts, costly on a
+// deep hierarchy, are made once a class.
+enum class TGlyphOwner { None, BtnEdit, BtnCombo, Speed, Bit, Panel };
+
+class TGlyphOwners {
+ public:
+  TGlyphOwner Of(TComponent* Component) {
+    auto [Known, Added] = Kinds_.emplace(Component->ClassType(), TGlyphOwner::None);
+    if (Added) Known->second = KindOf(Component);
+    return Known->second;
+  }
+
+ private:
+  static TGlyphOwner KindOf(TComponent* Component) {
+    if (dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr) return TGlyphOwner::BtnEdit;
+    if (dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr) return TGlyphOwner::BtnCombo;
+    if (dynamic_cast<TSpeedButton*>(Component) != nullptr) return TGlyphOwner::Speed;
+    if (dynamic_cast<TBitBtn*>(Component) != nullptr) return TGlyphOwner::Bit;
+    if (dynamic_cast<TSelectPanel*>(Component) != nullptr) return TGlyphOwner::Panel;
+    return TGlyphOwner::None;
+  }
+
+  std::unordered_map<const TClassInfo*, TGlyphOwner> Kinds_;
+};
+
 }  // namespace
 
+// Worked on a copy of the pixels: a glyph is read many times over.
 void AppendDisabledImage(TBitmap& Glyph) {
   const int W = Glyph.Width();
   const int H = Glyph.Height();
   if (W == 0 || H == 0) return;
   const TColor T = Glyph.TransparentColor();
-  auto IsT = [&](int X, int Y) {
-    // At the border the pixel itself stands in for the missing neighbour.
-    if (!Glyph.Contains(X, Y)) return false;
-    return SameRGB(Glyph.Pixel(X, Y), T);
-  };
-  std::vector<bool> Mask(static_cast<size_t>(W) * H, false);
+  auto At = [W](int X, int Y) { return static_cast<size_t>(Y) * W + X; };
+  std::vector<TColor> Pixels(static_cast<size_t>(W) * H);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) Pixels[At(X, Y)] = Glyph.Pixel(X, Y);
+  auto Inside = [&](int X, int Y) { return X >= 0 && Y >= 0 && X < W && Y < H; };
+  auto IsT = [&](int X, int Y) { return SameRGB(Pixels[At(X, Y)], T); };
+  std::vector<unsigned char> Mask(static_cast<size_t>(W) * H, 0);
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
-      const TColor C = Glyph.Pixel(X, Y);
+      const TColor C = Pixels[At(X, Y)];
       if (SameRGB(C, T)) continue;
       bool Marked = GetRValue(C) + GetGValue(C) + GetBValue(C) < 384;
       if (!Marked) {
-        auto Neighbour = [&](int NX, int NY) { return Glyph.Contains(NX, NY) ? IsT(NX, NY) : IsT(X, Y); };
+        // At the border the pixel itself stands in for the missing neighbour.
+        auto Neighbour = [&](int NX, int NY) { return Inside(NX, NY) ? IsT(NX, NY) : IsT(X, Y); };
         Marked = Neighbour(X, Y - 1) || Neighbour(X, Y + 1) || Neighbour(X - 1, Y) || Neighbour(X + 1, Y);
       }
-      Mask[static_cast<size_t>(Y) * W + X] = Marked;
+      Mask[At(X, Y)] = Marked;
     }
 
   // The embossed shape: highlight one pixel down and right, shadow on top.
-  TBitmap Work(W, H);
-  const TColor Face = ColorToRGB(clBtnFace);
+  std::vector<TColor> Work(static_cast<size_t>(W) * H, ColorToRGB(clBtnFace));
   const TColor Highlight = ColorToRGB(clBtnHighlight);
   const TColor Shadow = ColorToRGB(clBtnShadow);
   for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) Work.SetPixel(X, Y, Face);
+    for (int X = 0; X < W; ++X)
+      if (Mask[At(X, Y)] && Inside(X + 1, Y + 1)) Work[At(X + 1, Y + 1)] = Highlight;
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X)
-      if (Mask[static_cast<size_t>(Y) * W + X]) Work.SetPixel(X + 1, Y + 1, Highlight);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X)
-      if (Mask[static_cast<size_t>(Y) * W + X]) Work.SetPixel(X, Y, Shadow);
+      if (Mask[At(X, Y)]) Work[At(X, Y)] = Shadow;
 
-  TBitmap Source;
-  Source.Assign(&Glyph);
+  // Widening keeps the glyph's own pixels on the left.
   Glyph.SetSize(2 * W, H);
   for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) {
-      Glyph.SetPixel(X, Y, Source.Pixel(X, Y));
-      Glyph.SetPixel(W + X, Y, Work.Pixel(X, Y));
-    }
+    for (int X = 0; X < W; ++X) Glyph.SetPixel(W + X, Y, Work[At(X, Y)]);
   if (Glyph.TransparentMode() == tmFixed) Glyph.SetTransparentColor(T);
   Glyph.Changed();
 }
@@ -99,6 +122,7 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
   TextsConverted = false;
   TranslateOnShow = true;
   const bool English = GetUICodePage() == "437";
+  TGlyphOwners Owners;
   for (int I = 0; I < ComponentCount(); ++I) {
     TComponent* Component = Components(I);
     // Empty, the user's default input method is used.
@@ -110,16 +134,18 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
     }
     // The lookup edit's and the lookup combo's buttons are their own
     // components, not the form's.
-    if (auto* BtnEdit = dynamic_cast<TOvBtnDBEdit*>(Component))
-      GiveDisabledImage(BtnEdit->F2Button());
-    else if (auto* BtnCombo = dynamic_cast<TOvBtnDBCombo*>(Component))
-      GiveDisabledImage(BtnCombo->F2Button());
-    else if (auto* Speed = dynamic_cast<TSpeedButton*>(Component))
-      GiveDisabledImage(Speed);
-    else if (auto* Bit = dynamic_cast<TBitBtn*>(Component))
-      GiveDisabledImage(Bit);
-    else if (auto* Panel = dynamic_cast<TSelectPanel*>(Component)) {
+    const TGlyphOwner Owner = Owners.Of(Component);
+    if (Owner == TGlyphOwner::BtnEdit)
+      GiveDisabledImage(static_cast<TOvBtnDBEdit*>(Component)->F2Button());
+    else if (Owner == TGlyphOwner::BtnCombo)
+      GiveDisabledImage(static_cast<TOvBtnDBCombo*>(Component)->F2Button());
+    else if (Owner == TGlyphOwner::Speed)
+      GiveDisabledImage(static_cast<TSpeedButton*>(Component));
+    else if (Owner == TGlyphOwner::Bit)
+      GiveDisabledImage(static_cast<TBitBtn*>(Component));
+    else if (Owner == TGlyphOwner::Panel) {
       // Only the list part's buttons; the range's F2 buttons stay as they are.
+      auto* Panel = static_cast<TSelectPanel*>(Component);
       GiveDisabledImage(Panel->btnList);
       GiveDisabledImage(Panel->btnDelete);
       GiveDisabledImage(Panel->btnClear);

@@ -5,6 +5,7 @@
 #include "platform/components/Collection.h"
 #include "platform/components/Component.h"
 #include "platform/components/FormParser.h"
+#include "platform/components/ParsedResources.h"
 #include "platform/components/Resources.h"
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -62,8 +63,11 @@ TFormReader::~TFormReader() {
 void TFormReader::Fail(int Line, const std::string& What) const { throw FormReadError(Source_, Line, What); }
 
 void TFormReader::Read(const std::string& Text, const std::string& SourceName) {
+  Read(ParseFormText(Text, SourceName), SourceName);
+}
+
+void TFormReader::Read(const TFormObject& Block, const std::string& SourceName) {
   Source_ = SourceName;
-  TFormObject Block = ParseFormText(Text, SourceName);
   ReadRoot(Block);
   ResolveFixups();
   for (TComponent* C : Loading_) C->ExcludeState(csReading);
@@ -368,7 +372,7 @@ bool ReadComponentResources(TComponent* Root) {
   bool Found = false;
   for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
     if (const std::string* Text = ResourceOfClass(**It)) {
-      Reader.Read(*Text, (*It)->ClassName());
+      Reader.Read(*ParsedResource(*Text, (*It)->ClassName()), (*It)->ClassName());
       Found = true;
     }
   Reader.Finish();
@@ -377,7 +381,10 @@ bool ReadComponentResources(TComponent* Root) {
 
 void ReadComponentResource(TComponent* Root, const std::string& ResourceName) {
   const std::string* Own = FindModuleResource(ResourceName, Root->ClassInfo());
-  ReadComponentText(Root, Own != nullptr ? *Own : GetResource(ResourceName), ResourceName);
+  const std::string& Text = Own != nullptr ? *Own : GetResource(ResourceName);
+  TFormReader Reader(Root);
+  Reader.Read(*ParsedResource(Text, ResourceName), ResourceName);
+  Reader.Finish();
 }
 
 void ReadComponentText(TComponent* Root, const std::string& Text, const std::string& SourceName) {

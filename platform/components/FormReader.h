@@ -58,6 +58,8 @@ class TFormReader {
   TFormReader& operator=(const TFormReader&) = delete;
 
   void Read(const std::string& Text, const std::string& SourceName);
+  // A text already parsed.
+  void Read(const TFormObject& Block, const std::string& SourceName);
   void Finish();
 
  private:

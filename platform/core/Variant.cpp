@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <ostream>
 
 #include "platform/core/DateUtils.h"
@@ -14,7 +15,82 @@
 struct Variant::TStrBody {
   std::atomic<int> Ref{1};
   std::string Text;
+
+  static void* operator new(size_t Size);
+  static void operator delete(void* Body);
 };
+
+namespace {
+
+// Texts come and go by the thousand (the rows of a query): each thread keeps
+// the text bodies it freed, up to a bound, for its next texts instead of
+// handing each back to the general allocator. Kept none under
+// AddressSanitizer, so that it still sees every use of a freed text.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t KeptStrBodies = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t KeptStrBodies = 0;
+#else
+constexpr size_t KeptStrBodies = 8192;
+#endif
+#else
+constexpr size_t KeptStrBodies = 8192;
+#endif
+
+// One thread's kept bodies. Plain data, so it stays readable while the
+// thread's other locals are destroyed; the release below frees the bodies
+// when the thread ends, and bodies freed after that go back directly.
+struct TKeptStrBodies {
+  struct TFree {
+    TFree* Next;
+  };
+  enum TState : unsigned char { NotYet, Keeping, Released };
+  TFree* Head;
+  size_t Count;
+  TState State;
+};
+
+thread_local TKeptStrBodies Kept;
+
+struct TKeptStrBodiesRelease {
+  ~TKeptStrBodiesRelease() {
+    Kept.State = TKeptStrBodies::Released;
+    while (Kept.Head != nullptr) {
+      TKeptStrBodies::TFree* Next = Kept.Head->Next;
+      ::operator delete(Kept.Head);
+      Kept.Head = Next;
+    }
+    Kept.Count = 0;
+  }
+};
+
+void* TakeStrBody() {
+  TKeptStrBodies& Bodies = Kept;
+  TKeptStrBodies::TFree* Body = Bodies.Head;
+  if (Body == nullptr) return ::operator new(sizeof(Variant::TStrBody));
+  Bodies.Head = Body->Next;
+  --Bodies.Count;
+  return Body;
+}
+
+void KeepStrBody(void* Body) {
+  TKeptStrBodies& Bodies = Kept;
+  if (Bodies.State == TKeptStrBodies::NotYet) {
+    thread_local TKeptStrBodiesRelease Release;
+    (void)Release;
+    Bodies.State = TKeptStrBodies::Keeping;
+  }
+  if (Bodies.State == TKeptStrBodies::Released || Bodies.Count >= KeptStrBodies) return ::operator delete(Body);
+  Bodies.Head = new (Body) TKeptStrBodies::TFree{Bodies.Head};
+  ++Bodies.Count;
+}
+
+}  // namespace
+
+void* Variant::TStrBody::operator new(size_t /*Size*/) { return TakeStrBody(); }
+
+void Variant::TStrBody::operator delete(void* Body) { KeepStrBody(Body); }
 
 struct Variant::TArrayBody {
   std::atomic<int> Ref{1};

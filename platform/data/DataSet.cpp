@@ -103,9 +103,22 @@ TField* TDataSet::Fields(int Index) const {
 }
 
 // Callers mostly spell a name as the field has it: that is tried first.
+namespace {
+
+// Field names are short: compared in place rather than through memcmp, as
+// a walk by FieldByName compares them for every value it reads.
+bool SameName(const std::string& A, const std::string& B) {
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I)
+    if (A[I] != B[I]) return false;
+  return true;
+}
+
+}  // namespace
+
 TField* TDataSet::FindField(const std::string& FieldName) const {
   for (TField* Field : Fields_)
-    if (Field->FieldName() == FieldName) return Field;
+    if (SameName(Field->FieldName(), FieldName)) return Field;
   for (TField* Field : Fields_)
     if (SameText(Field->FieldName(), FieldName)) return Field;
   return nullptr;

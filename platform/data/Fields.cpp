@@ -47,43 +47,50 @@ bool TField::IsNull() const { return VarIsNull(Value()); }
 // The readers look at the stored value in place: no copy of it per call.
 std::string TField::AsString() const {
   if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
-  return VarToStr(DataSet_->FieldValue(Index_));
+  const Variant& V = DataSet_->FieldValue(Index_);
+  if (const std::string* Text = V.StrPtr()) return *Text;
+  return VarToStr(V);
 }
 
 // A text value converts by the classic text rules rather than the variant ones.
 int TField::AsInteger() const {
   if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
   const Variant& V = DataSet_->FieldValue(Index_);
-  if (VarIsNull(V)) return 0;
-  return VarIsStr(V) ? StrToInt(*V.StrPtr()) : VarToInteger(V);
+  if (V.VType() == varNull) return 0;
+  const std::string* Text = V.StrPtr();
+  return Text != nullptr ? StrToInt(*Text) : VarToInteger(V);
 }
 
 int64_t TField::AsLargeInt() const {
   if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
   const Variant& V = DataSet_->FieldValue(Index_);
-  if (VarIsNull(V)) return 0;
-  return VarIsStr(V) ? StrToInt64(*V.StrPtr()) : VarToInt64(V);
+  if (V.VType() == varNull) return 0;
+  const std::string* Text = V.StrPtr();
+  return Text != nullptr ? StrToInt64(*Text) : VarToInt64(V);
 }
 
 double TField::AsFloat() const {
   if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
   const Variant& V = DataSet_->FieldValue(Index_);
-  if (VarIsNull(V)) return 0;
-  return VarIsStr(V) ? StrToFloat(*V.StrPtr()) : VarToDouble(V);
+  if (V.VType() == varNull) return 0;
+  const std::string* Text = V.StrPtr();
+  return Text != nullptr ? StrToFloat(*Text) : VarToDouble(V);
 }
 
 TDateTime TField::AsDateTime() const {
   if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
   const Variant& V = DataSet_->FieldValue(Index_);
-  if (VarIsNull(V)) return 0;
-  return VarIsStr(V) ? TextToDateTime(*V.StrPtr()) : VarToDateTime(V);
+  if (V.VType() == varNull) return 0;
+  const std::string* Text = V.StrPtr();
+  return Text != nullptr ? TextToDateTime(*Text) : VarToDateTime(V);
 }
 
 bool TField::AsBoolean() const {
   if (DataSet_ == nullptr) RaiseNoDataSet(FieldName_);
   const Variant& V = DataSet_->FieldValue(Index_);
-  if (VarIsNull(V)) return false;
-  return VarIsStr(V) ? StrToBool(*V.StrPtr()) : VarToBoolean(V);
+  if (V.VType() == varNull) return false;
+  const std::string* Text = V.StrPtr();
+  return Text != nullptr ? StrToBool(*Text) : VarToBoolean(V);
 }
 
 std::string TField::TextFor(bool Display) const {

@@ -103,20 +103,24 @@ TFieldType TypeOfValues(const std::vector<std::vector<Variant>>& Rows, size_t Co
   return Type == ftUnknown ? ftString : Type;
 }
 
+// The column's value is read once and converted in place: each
+// sqlite3_column_* call enters and leaves the statement again.
 Variant ReadColumn(sqlite3_stmt* Stmt, int Column) {
-  switch (sqlite3_column_type(Stmt, Column)) {
+  sqlite3_value* Value = sqlite3_column_value(Stmt, Column);
+  switch (sqlite3_value_type(Value)) {
     case SQLITE_INTEGER: {
-      const sqlite3_int64 V = sqlite3_column_int64(Stmt, Column);
+      const sqlite3_int64 V = sqlite3_value_int64(Value);
       if (V >= INT32_MIN && V <= INT32_MAX) return static_cast<int>(V);
       return static_cast<long long>(V);
     }
     case SQLITE_FLOAT:
-      return sqlite3_column_double(Stmt, Column);
+      return sqlite3_value_double(Value);
     case SQLITE_NULL:
       return Null();
     default: {
-      const auto* Text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Column));
-      return std::string(Text, static_cast<size_t>(sqlite3_column_bytes(Stmt, Column)));
+      const auto* Text = reinterpret_cast<const char*>(sqlite3_value_text(Value));
+      if (Text == nullptr) return std::string();  // an empty blob
+      return std::string(Text, static_cast<size_t>(sqlite3_value_bytes(Value)));
     }
   }
 }
@@ -198,7 +202,7 @@ class TSqliteEngine : public TDbEngine {
     const auto Known = Prepared_.find(Sql.Text);
     if (Known != Prepared_.end()) {
       TResetAfterRun Reset(Known->second.Stmt);
-      return Run(Known->second.Stmt, Known->second.Numbers, Values);
+      return Run(Known->second.Stmt, Known->second.Numbers, Values, &Known->second.RowsLastRun);
     }
     TDbResult Result;
     const char* Tail = Sql.Text.c_str();
@@ -209,9 +213,9 @@ class TSqliteEngine : public TDbEngine {
       // A text of one statement is kept prepared; a longer one is prepared
       // statement by statement, as each may need what the one before made.
       if (First && OnlyBlanks(Tail)) {
-        const TPrepared& Kept = Keep(Sql.Text, Statement);
+        TPrepared& Kept = Keep(Sql.Text, Statement);
         TResetAfterRun Reset(Kept.Stmt);
-        return Run(Kept.Stmt, Kept.Numbers, Values);
+        return Run(Kept.Stmt, Kept.Numbers, Values, &Kept.RowsLastRun);
       }
       Result = Run(Statement.Get(), PlaceholderNumbers(Statement.Get()), Values);
     }
@@ -222,9 +226,11 @@ class TSqliteEngine : public TDbEngine {
   struct TPrepared {
     sqlite3_stmt* Stmt;
     std::vector<int> Numbers;
+    // Rows are read into a list made that long at once, not grown row by row.
+    size_t RowsLastRun = 0;
   };
 
-  const TPrepared& Keep(const std::string& Text, TStatement& Statement) {
+  TPrepared& Keep(const std::string& Text, TStatement& Statement) {
     if (Prepared_.size() >= MaxPreparedStatements) ForgetStatements();
     std::vector<int> Numbers = PlaceholderNumbers(Statement.Get());
     return Prepared_.emplace(Text, TPrepared{Statement.Release(), std::move(Numbers)}).first->second;
@@ -246,7 +252,8 @@ class TSqliteEngine : public TDbEngine {
     return Numbers;
   }
 
-  TDbResult Run(sqlite3_stmt* Stmt, const std::vector<int>& Numbers, const std::vector<Variant>& Values) {
+  TDbResult Run(sqlite3_stmt* Stmt, const std::vector<int>& Numbers, const std::vector<Variant>& Values,
+                size_t* RowsLastRun = nullptr) {
     for (size_t I = 0; I < Numbers.size(); ++I) {
       const int Number = Numbers[I];
       if (Number < 1 || Number > static_cast<int>(Values.size()))
@@ -256,6 +263,7 @@ class TSqliteEngine : public TDbEngine {
     TDbResult Result;
     const int ColumnCount = sqlite3_column_count(Stmt);
     Result.HasResultSet = ColumnCount > 0;
+    if (RowsLastRun != nullptr && Result.HasResultSet) Result.Rows.reserve(*RowsLastRun);
     int Rc;
     while ((Rc = sqlite3_step(Stmt)) == SQLITE_ROW) {
       std::vector<Variant> Row;
@@ -264,6 +272,7 @@ class TSqliteEngine : public TDbEngine {
       Result.Rows.push_back(std::move(Row));
     }
     if (Rc != SQLITE_DONE) RaiseSqliteError(Db_, "");
+    if (RowsLastRun != nullptr) *RowsLastRun = Result.Rows.size();
     if (Result.HasResultSet)
       DescribeColumns(Stmt, Result);
     else

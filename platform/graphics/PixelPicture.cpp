@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Format.h"
 #include "platform/graphics/Bitmap.h"
@@ -53,6 +55,54 @@ void DrawFrame(TBitmap& Picture, const TPixelFrame& Frame, int Left) {
   }
 }
 
+// What a set of frames draws: their rows and the colours their palettes give
+// (system colours as they are now, so a changed scheme draws anew).
+std::string PictureKey(std::initializer_list<TPixelFrame> Frames) {
+  std::string Key;
+  for (const TPixelFrame& Frame : Frames) {
+    Key += std::to_string(Frame.Rows.size()) + ':';
+    for (const std::string_view Row : Frame.Rows) {
+      Key += std::to_string(Row.size()) + ':';
+      Key += Row;
+    }
+    for (const TPixelInk& Ink : Frame.Palette) {
+      const TColor Color = ColorToRGB(Ink.Color);
+      Key += Ink.Key;
+      Key.append(reinterpret_cast<const char*>(&Color), sizeof Color);
+    }
+    Key += '|';
+  }
+  return Key;
+}
+
+// Forms load the same few glyphs every time they open: each distinct
+// picture is drawn once and copied from then on.
+class TDrawnPictures {
+ public:
+  bool CopyTo(const std::string& Key, TBitmap& Bitmap) {
+    const std::lock_guard<std::mutex> Lock(Guard_);
+    auto Found = Pictures_.find(Key);
+    if (Found == Pictures_.end()) return false;
+    Bitmap.Assign(&Found->second);
+    return true;
+  }
+  void Keep(std::string Key, const TBitmap& Picture) {
+    const std::lock_guard<std::mutex> Lock(Guard_);
+    // The bound only keeps a process drawing pictures without end from growing.
+    if (Pictures_.size() >= 256) Pictures_.clear();
+    Pictures_[std::move(Key)].Assign(&Picture);
+  }
+
+ private:
+  std::mutex Guard_;
+  std::unordered_map<std::string, TBitmap> Pictures_;
+};
+
+TDrawnPictures& DrawnPictures() {
+  static TDrawnPictures Pictures;
+  return Pictures;
+}
+
 }  // namespace
 
 const TPixelPalette& SixteenColorPalette() {
@@ -77,6 +127,8 @@ TPixelPalette WithInks(TPixelPalette Base, std::initializer_list<TPixelInk> Extr
 void LoadPixelFrames(TBitmap* Bitmap, std::initializer_list<TPixelFrame> Frames) {
   if (Bitmap == nullptr) throw EInvalidGraphic("Pixel picture loaded into a nil bitmap");
   if (Frames.size() == 0) throw EInvalidGraphic("Pixel picture without frames");
+  std::string Key = PictureKey(Frames);
+  if (DrawnPictures().CopyTo(Key, *Bitmap)) return;
   const TPixelFrame& First = *Frames.begin();
   int Number = 0;
   for (const TPixelFrame& Frame : Frames) {
@@ -92,6 +144,7 @@ void LoadPixelFrames(TBitmap* Bitmap, std::initializer_list<TPixelFrame> Frames)
     DrawFrame(Picture, Frame, Left);
     Left += FrameWidth;
   }
+  DrawnPictures().Keep(std::move(Key), Picture);
   Bitmap->Assign(&Picture);
 }
 

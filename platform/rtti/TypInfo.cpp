@@ -1,12 +1,14 @@
 #include "platform/rtti/TypInfo.h"
 
 #include <limits>
-#include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/components/Component.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Variant.h"
 #include "platform/core/SysUtilsInternal.h"
+#include "platform/rtti/FoldedNameTable.h"
 #include "platform/rtti/Identifiers.h"
 #include "platform/rtti/Modules.h"
 #include "platform/rtti/Publish.h"
@@ -141,8 +143,6 @@ TClassInfo::TClassInfo(std::string Name, const TClassInfo* Parent, TFactory Fact
   if (Publish != nullptr) Publish(*this);
 }
 
-TClassInfo::~TClassInfo() = default;
-
 bool TClassInfo::InheritsFrom(const TClassInfo* Ancestor) const {
   for (const TClassInfo* C = this; C != nullptr; C = C->Parent_)
     if (C == Ancestor) return true;
@@ -163,11 +163,52 @@ TComponent* TClassInfo::Create(TComponent* Owner) const {
   return Instance;
 }
 
+// The members of the whole chain by name; a descendant's member hides an
+// ancestor's of the same name.
+struct TClassInfo::TMemberIndex {
+  explicit TMemberIndex(const TClassInfo& Class)
+      : Properties(CountOf(Class, &TClassInfo::Properties_)),
+        Methods(CountOf(Class, &TClassInfo::Methods_)),
+        Fields(CountOf(Class, &TClassInfo::Fields_)) {
+    for (const TClassInfo* C = &Class; C != nullptr; C = C->Parent_) {
+      for (const auto& P : C->Properties_) Properties.Add(P->Name, P.get());
+      for (const TMethodInfo& M : C->Methods_) Methods.Add(M.Name, &M);
+      for (const TFieldInfo& F : C->Fields_) Fields.Add(F.Name, &F);
+    }
+  }
+
+  template <class TList>
+  static size_t CountOf(const TClassInfo& Class, TList TClassInfo::*List) {
+    size_t Count = 0;
+    for (const TClassInfo* C = &Class; C != nullptr; C = C->Parent_) Count += (C->*List).size();
+    return Count;
+  }
+
+  TFoldedNameTable<TPropInfo> Properties;
+  TFoldedNameTable<TMethodInfo> Methods;
+  TFoldedNameTable<TFieldInfo> Fields;
+};
+
+const TClassInfo::TMemberIndex& TClassInfo::MemberIndex() const {
+  if (const TMemberIndex* Index = MemberIndex_.load(std::memory_order_acquire)) return *Index;
+  static std::mutex Building;
+  const std::lock_guard<std::mutex> Lock(Building);
+  const TMemberIndex* Index = MemberIndex_.load(std::memory_order_relaxed);
+  if (Index == nullptr) {
+    Index = new TMemberIndex(*this);
+    MemberIndex_.store(Index, std::memory_order_release);
+  }
+  return *Index;
+}
+
+// A member published after a lookup (publishers run before any) is found
+// by the next one.
+void TClassInfo::ForgetMemberIndex() { delete MemberIndex_.exchange(nullptr); }
+
+TClassInfo::~TClassInfo() { delete MemberIndex_.load(); }
+
 const TPropInfo* TClassInfo::FindProperty(const std::string& Name) const {
-  for (const TClassInfo* C = this; C != nullptr; C = C->Parent_)
-    for (const auto& P : C->Properties_)
-      if (SameText(P->Name, Name)) return P.get();
-  return nullptr;
+  return MemberIndex().Properties.Find(Name);
 }
 
 std::vector<const TPropInfo*> TClassInfo::Properties() const {
@@ -186,10 +227,7 @@ std::vector<const TPropInfo*> TClassInfo::Properties() const {
 }
 
 const TMethodInfo* TClassInfo::FindMethod(const std::string& Name) const {
-  for (const TClassInfo* C = this; C != nullptr; C = C->Parent_)
-    for (const TMethodInfo& M : C->Methods_)
-      if (SameText(M.Name, Name)) return &M;
-  return nullptr;
+  return MemberIndex().Methods.Find(Name);
 }
 
 const TMethodInfo* TClassInfo::FindMethodByCode(const void* Code) const {
@@ -200,16 +238,15 @@ const TMethodInfo* TClassInfo::FindMethodByCode(const void* Code) const {
 }
 
 const TFieldInfo* TClassInfo::FindField(const std::string& Name) const {
-  for (const TClassInfo* C = this; C != nullptr; C = C->Parent_)
-    for (const TFieldInfo& F : C->Fields_)
-      if (SameText(F.Name, Name)) return &F;
-  return nullptr;
+  return MemberIndex().Fields.Find(Name);
 }
+
 
 TPropInfo& TClassInfo::AddProperty(const std::string& Name) {
   for (const auto& P : Properties_)
     if (SameText(P->Name, Name))
       throw EPropertyError("Property '" + Name + "' is published twice by " + Name_);
+  ForgetMemberIndex();
   Properties_.push_back(std::make_unique<TPropInfo>());
   Properties_.back()->Name = Name;
   Properties_.back()->DeclaringClass = this;
@@ -220,6 +257,7 @@ void TClassInfo::AddMethod(TMethodInfo Method) {
   for (const TMethodInfo& M : Methods_)
     if (SameText(M.Name, Method.Name))
       throw EPropertyError("Method '" + Method.Name + "' is published twice by " + Name_);
+  ForgetMemberIndex();
   Methods_.push_back(std::move(Method));
 }
 
@@ -237,6 +275,7 @@ void TClassInfo::AddField(TFieldInfo Field) {
   for (const TFieldInfo& F : Fields_)
     if (SameText(F.Name, Field.Name))
       throw EPropertyError("Field '" + Field.Name + "' is published twice by " + Name_);
+  ForgetMemberIndex();
   Fields_.push_back(std::move(Field));
 }
 
@@ -250,9 +289,10 @@ struct TRegisteredClass {
   int Count;
 };
 
-// By upper-case name, in the order of registration.
-std::map<std::string, std::vector<TRegisteredClass>>& Registry() {
-  static std::map<std::string, std::vector<TRegisteredClass>> Classes;
+// By upper-case name, each name's classes in the order of registration.
+// Hashed: a form looks up the class of every component it reads.
+std::unordered_map<std::string, std::vector<TRegisteredClass>>& Registry() {
+  static std::unordered_map<std::string, std::vector<TRegisteredClass>> Classes;
   return Classes;
 }
 
@@ -333,13 +373,24 @@ TClassRegistration::~TClassRegistration() {
 
 namespace {
 
-// Resolves Path on Instance; on failure gives the reason in Error.
+bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
+
+// Resolves Path on Instance; on failure gives the reason in Error when given
+// one. Callers that only ask whether it resolves pass none: most components
+// lack most of the properties they are asked about.
 bool Resolve(TObject* Instance, const std::string& Path, TObject*& Target, const TPropInfo*& Prop,
-             std::string& Error) {
+             std::string* Error) {
   Target = Instance;
   Prop = nullptr;
   if (Instance == nullptr) {
-    Error = "No object to read property '" + Path + "' of";
+    if (Error != nullptr) *Error = "No object to read property '" + Path + "' of";
+    return false;
+  }
+  // The common case, a plain name, is looked up as it stands.
+  if (!Path.empty() && !IsBlank(Path.front()) && !IsBlank(Path.back()) && Path.find('.') == std::string::npos) {
+    Prop = Instance->ClassInfo()->FindProperty(Path);
+    if (Prop != nullptr) return true;
+    if (Error != nullptr) *Error = "Property '" + Path + "' does not exist in class " + Instance->ClassName();
     return false;
   }
   size_t Start = 0;
@@ -348,17 +399,18 @@ bool Resolve(TObject* Instance, const std::string& Path, TObject*& Target, const
     std::string Part = Trim(Path.substr(Start, Dot == std::string::npos ? std::string::npos : Dot - Start));
     Prop = Target->ClassInfo()->FindProperty(Part);
     if (Part.empty() || Prop == nullptr) {
-      Error = "Property '" + Part + "' does not exist in class " + Target->ClassName();
+      if (Error != nullptr) *Error = "Property '" + Part + "' does not exist in class " + Target->ClassName();
       return false;
     }
     if (Dot == std::string::npos) return true;
     if (Prop->Kind() != tkClass) {
-      Error = "Property '" + Prop->Name + "' of " + Target->ClassName() + " is not an object property";
+      if (Error != nullptr)
+        *Error = "Property '" + Prop->Name + "' of " + Target->ClassName() + " is not an object property";
       return false;
     }
     TObject* Next = Prop->GetObject(Target);
     if (Next == nullptr) {
-      Error = "Property '" + Prop->Name + "' of " + Target->ClassName() + " holds no object";
+      if (Error != nullptr) *Error = "Property '" + Prop->Name + "' of " + Target->ClassName() + " holds no object";
       return false;
     }
     Target = Next;
@@ -374,7 +426,7 @@ struct TResolved {
 TResolved ResolveOrRaise(const TObject* Instance, const std::string& Path) {
   TResolved R{};
   std::string Error;
-  if (!Resolve(const_cast<TObject*>(Instance), Path, R.Target, R.Prop, Error))
+  if (!Resolve(const_cast<TObject*>(Instance), Path, R.Target, R.Prop, &Error))
     throw EPropertyError(Error);
   return R;
 }
@@ -455,8 +507,7 @@ bool TextToChar(const std::string& Text, int64_t& Code) {
 
 bool ResolvePropPath(TObject* Instance, const std::string& Path, TObject*& Target,
                      const TPropInfo*& Prop) {
-  std::string Error;
-  return Resolve(Instance, Path, Target, Prop, Error);
+  return Resolve(Instance, Path, Target, Prop, nullptr);
 }
 
 const TPropInfo* GetPropInfo(const TObject* Instance, const std::string& Path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,6 +133,9 @@ class TClassInfo {
   TComponent* Create(TComponent* Owner) const;
 
   // Lookups walk the class chain; names are compared without regard to case.
+  // The chain's members are hashed by name at the first lookup, so a class
+  // publishes all its members before it is looked into (its publisher runs
+  // in its constructor).
   const TPropInfo* FindProperty(const std::string& Name) const;
   // Ancestors' properties first, each in declaration order; a property that
   // a descendant declares again keeps its ancestor's place.
@@ -151,6 +155,10 @@ class TClassInfo {
   const TTypeInfo& NamedType(const std::string& Name, const TTypeInfo& Shape);
 
  private:
+  struct TMemberIndex;
+  const TMemberIndex& MemberIndex() const;
+  void ForgetMemberIndex();
+
   std::string Name_;
   const TClassInfo* Parent_;
   TFactory Factory_;
@@ -159,6 +167,7 @@ class TClassInfo {
   std::vector<TMethodInfo> Methods_;
   std::vector<TFieldInfo> Fields_;
   std::vector<std::unique_ptr<TTypeInfo>> NamedTypes_;
+  mutable std::atomic<const TMemberIndex*> MemberIndex_{nullptr};
 };
 
 // --- class registry -----------------------------------------------------

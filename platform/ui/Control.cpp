@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/core/ClassCast.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Forms.h"
@@ -36,7 +37,7 @@ void TControl::Changed(TControlChange Change) {
 void TControl::SetParent(TWinControl* AParent) {
   if (AParent == Parent_) return;
   if (AParent == this) throw EInvalidControlOperation("A control cannot have itself as its parent");
-  if (auto* Self = dynamic_cast<TWinControl*>(this); Self != nullptr && AParent != nullptr &&
+  if (auto* Self = ClassCast<TWinControl>(this); Self != nullptr && AParent != nullptr &&
                                                      Self->ContainsControl(AParent))
     throw EInvalidControlOperation("A control cannot have one of its children as its parent");
   if (Parent_ != nullptr) Parent_->RemoveControl(this);
@@ -45,7 +46,7 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::SetParentComponent(TComponent* AParent) {
-  if (auto* Windowed = dynamic_cast<TWinControl*>(AParent)) SetParent(Windowed);
+  if (auto* Windowed = ClassCast<TWinControl>(AParent)) SetParent(Windowed);
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -108,7 +109,7 @@ void TControl::SetEnabled(bool Value) {
 }
 
 void TControl::RemoveFocus() {
-  auto* Self = dynamic_cast<TWinControl*>(this);
+  auto* Self = ClassCast<TWinControl>(this);
   TCustomForm* Form = ParentForm();
   if (Self == nullptr || Form == nullptr || Form == Self) return;
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
@@ -120,7 +121,7 @@ void TControl::SetColor(TColor Value) {
   if (Value == Color_) return;
   Color_ = Value;
   Changed(ccColor);
-  if (auto* Self = dynamic_cast<TWinControl*>(this))
+  if (auto* Self = ClassCast<TWinControl>(this))
     for (int I = 0; I < Self->ControlCount(); ++I) Self->Controls(I)->ParentColorChanged();
 }
 
@@ -164,7 +165,7 @@ void TControl::SetShowHint(bool Value) {
   ParentShowHint_ = false;
   if (Value == ShowHint_) return;
   ShowHint_ = Value;
-  if (auto* Self = dynamic_cast<TWinControl*>(this))
+  if (auto* Self = ClassCast<TWinControl>(this))
     for (int I = 0; I < Self->ControlCount(); ++I) Self->Controls(I)->ParentShowHintChanged();
 }
 
@@ -326,7 +327,7 @@ void TControl::Repaint() { WidgetSet().Repaint(this); }
 TCustomForm* TControl::ParentForm() const {
   const TControl* C = this;
   while (C->Parent_ != nullptr) C = C->Parent_;
-  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(C));
+  return ClassCast<TCustomForm>(const_cast<TControl*>(C));
 }
 
 // --- painted controls -----------------------------------------------------------

@@ -131,13 +131,15 @@ std::vector<std::string> TCustomLabel::ShownLines(const TCanvas& Canvas) const {
 // An empty caption still takes a line's height.
 void TCustomLabel::AdjustBounds() {
   if (!AutoSize_ || ComponentState().Contains(csLoading)) return;
-  TCanvas* Canvas = this->Canvas();
-  Canvas->SetFont(Font());
-  std::vector<std::string> Lines = ShownLines(*Canvas);
+  // Measured on a canvas of no surface: the label's own picture, sized to
+  // it, is made only when it is painted.
+  TCanvas Measure;
+  Measure.SetFont(Font());
+  std::vector<std::string> Lines = ShownLines(Measure);
   int NewWidth = Width();
-  if (!WordWrap_) NewWidth = Canvas->TextWidth(Lines.front());
+  if (!WordWrap_) NewWidth = Measure.TextWidth(Lines.front());
   int NewLeft = Alignment_ == taRightJustify ? Left() + Width() - NewWidth : Left();
-  SetBounds(NewLeft, Top(), NewWidth, static_cast<int>(Lines.size()) * Canvas->TextHeight("Wg"));
+  SetBounds(NewLeft, Top(), NewWidth, static_cast<int>(Lines.size()) * Measure.TextHeight("Wg"));
 }
 
 void TCustomLabel::Paint() {

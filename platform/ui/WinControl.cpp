@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/core/ClassCast.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Keys.h"
@@ -36,11 +37,11 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 void TWinControl::InsertControl(TControl* Control) {
   Controls_.push_back(Control);
   Control->Parent_ = this;
-  if (auto* Windowed = dynamic_cast<TWinControl*>(Control)) TabList_.push_back(Windowed);
+  if (auto* Windowed = ClassCast<TWinControl>(Control)) TabList_.push_back(Windowed);
   Control->ParentFontChanged();
   Control->ParentColorChanged();
   Control->ParentShowHintChanged();
-  if (auto* Windowed = dynamic_cast<TWinControl*>(Control)) Windowed->ParentCtl3DChanged();
+  if (auto* Windowed = ClassCast<TWinControl>(Control)) Windowed->ParentCtl3DChanged();
   Control->RequestParentAlign();
 }
 

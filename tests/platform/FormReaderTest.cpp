@@ -209,6 +209,29 @@ TEST(FormResources, ErrorsNameResourceLineAndFault) {
   }
 }
 
+TEST(FormResources, ARegisteredTextChangedInPlaceIsReadAsItIsNow) {
+  // A later registration of the same name replaces the text where it stands,
+  // so a tree kept from the earlier text must not be read for it.
+  auto Register = [](const std::string& Caption) {
+    RegisterResource("TextOfTheTest",
+                     "object frmX: TSampleBase\n  object btnOk: TSampleControl\n    Caption = '" + Caption +
+                         "'\n  end\nend\n");
+  };
+  for (const std::string Caption : {"first", "first", "second"}) {
+    Register(Caption);
+    TSampleBase Form(nullptr);
+    ReadComponentResource(&Form, "TextOfTheTest");
+    ASSERT_NE(Form.btnOk, nullptr);
+    EXPECT_EQ(Form.btnOk->Caption(), Caption);
+  }
+  RegisterResource("TextOfTheTest", "object frmX: TSampleBase\n  Caption = 'x'\n");
+  for (int Read = 0; Read < 2; ++Read) {
+    TSampleBase Form(nullptr);
+    EXPECT_THROW(ReadComponentResource(&Form, "TextOfTheTest"), EReadError) << "a failed parse is not kept";
+  }
+  UnregisterResource("TextOfTheTest");
+}
+
 TEST(FormResources, NestingThousandsDeepIsAnErrorNotACrash) {
   auto Repeat = [](const std::string& Part, int Count) {
     std::string Text;

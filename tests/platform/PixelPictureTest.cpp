@@ -51,6 +51,34 @@ TEST(PixelPictureTest, WithInksAddsNewKeysAndReplacesKnownOnes) {
   EXPECT_EQ(Bitmap.Pixel(2, 0), clWhite);
 }
 
+TEST(PixelPictureTest, APictureLoadedAgainIsItsOwnCopyOfTheSamePixels) {
+  // Pictures are drawn once and copied after; a copy changed must not change
+  // the next one, and pictures alike in their characters but not in their
+  // shape or inks must not be taken for each other.
+  const TPixelRows Square = {"x.", ".x"};
+  TBitmap First;
+  LoadPixelPicture(&First, Square, TwoInks);
+  First.SetPixel(0, 0, clRed);
+  TBitmap Again;
+  LoadPixelPicture(&Again, Square, TwoInks);
+  EXPECT_EQ(Again.Pixel(0, 0), clNavy);
+  EXPECT_EQ(Again.Pixel(1, 0), clFuchsia);
+
+  TBitmap Row;
+  LoadPixelPicture(&Row, {"x..x"}, TwoInks);
+  EXPECT_EQ(Row.Width(), 4);
+  EXPECT_EQ(Row.Height(), 1);
+
+  TBitmap Grey;
+  LoadPixelPicture(&Grey, Square, WithInks(TwoInks, {{'x', clGray}}));
+  EXPECT_EQ(Grey.Pixel(0, 0), clGray);
+
+  TBitmap Pair;
+  LoadPixelFrames(&Pair, {{Square, TwoInks}, {Square, TwoInks}});
+  EXPECT_EQ(Pair.Width(), 4);
+  EXPECT_EQ(Pair.Pixel(2, 0), clNavy);
+}
+
 struct TBadPicture {
   const char* Case;
   TPixelRows Rows;

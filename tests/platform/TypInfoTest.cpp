@@ -6,6 +6,7 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
+#include "platform/rtti/FoldedNameTable.h"
 #include "platform/rtti/Identifiers.h"
 #include "tests/platform/SampleClasses.h"
 
@@ -280,6 +281,43 @@ TEST(ClassInfos, RegistryFindsAndCreatesByName) {
   TClassInfo Impostor("TSampleControl", &TComponent::StaticClassInfo(), nullptr, nullptr);
   EXPECT_THROW(RegisterClass(Impostor), EInvalidOperation);
   EXPECT_EQ(GetClass("TSampleControl"), &TSampleControl::StaticClassInfo());
+}
+
+TEST(ClassInfos, MembersAreFoundByNameInAnyCaseTheNearestClassFirst) {
+  TClassInfo Base("TTestBase", &TObject::StaticClassInfo(), nullptr, nullptr);
+  TClassInfo Derived("TTestDerived", &Base, nullptr, nullptr);
+  Base.AddProperty("Value");
+  Base.AddProperty("Width");
+  Derived.AddProperty("VALUE");
+  Base.AddMethod({"Clicked", nullptr, nullptr, nullptr});
+  Derived.AddField({"btnOk", nullptr, nullptr, nullptr});
+
+  EXPECT_EQ(Derived.FindProperty("value")->DeclaringClass, &Derived);
+  EXPECT_EQ(Base.FindProperty("value")->DeclaringClass, &Base);
+  EXPECT_EQ(Derived.FindProperty("WIDTH")->DeclaringClass, &Base);
+  EXPECT_EQ(Derived.FindProperty("Widths"), nullptr);
+  EXPECT_EQ(Derived.FindProperty(""), nullptr);
+  EXPECT_NE(Derived.FindMethod("CLICKED"), nullptr);
+  EXPECT_EQ(Base.FindField("btnok"), nullptr);
+  EXPECT_NE(Derived.FindField("BTNOK"), nullptr);
+
+  // A member published after a lookup is found by the next one.
+  Derived.AddProperty("Height");
+  EXPECT_EQ(Derived.FindProperty("height")->DeclaringClass, &Derived);
+}
+
+TEST(ClassInfos, FoldedNameTableKeepsTheFirstOfANameAndGrows) {
+  std::vector<std::string> Names;
+  for (int I = 0; I < 100; ++I) Names.push_back("Name" + std::to_string(I));
+  const std::string Upper = "NAME7";
+  TFoldedNameTable<std::string> Table(2);
+  for (const std::string& Name : Names) Table.Add(Name, &Name);
+  Table.Add(Upper, &Upper);
+  for (const std::string& Name : Names) EXPECT_EQ(Table.Find(UpperCase(Name)), &Name) << Name;
+  EXPECT_EQ(Table.Find("name7"), &Names[7]);
+  EXPECT_EQ(Table.Find("Name100"), nullptr);
+  EXPECT_EQ(Table.Find("Name 7"), nullptr);
+  EXPECT_EQ(FoldedNameHash("aZ_9"), FoldedNameHash("Az_9"));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/DateUtils.h"
 #include "platform/core/Dispatch.h"
@@ -492,6 +494,33 @@ TEST_F(VariantTest, PrintsForTestOutput) {
   std::ostringstream Os;
   Os << Variant(5) << "; " << Variant("a") << "; " << VarArrayOf({1, Null()});
   EXPECT_EQ(Os.str(), "(Integer) 5; (String) a; (Array Variant) [(Integer) 1, (Null)]");
+}
+
+TEST(VariantTexts, TextsMadeInOneThreadAndFreedInAnotherStayWhole) {
+  // Freed text bodies are kept by the thread that frees them for its next
+  // texts; texts cross threads and outlive the threads that made them.
+  constexpr int Count = 20000;
+  std::vector<Variant> Made;
+  std::thread Maker([&] {
+    for (int I = 0; I < Count; ++I) Made.emplace_back("text number " + std::to_string(I));
+    std::vector<Variant> Scratch(Made.begin(), Made.begin() + Count / 2);  // shared, then freed here
+  });
+  Maker.join();
+  std::thread Freer([&] {
+    for (int I = 0; I < Count; I += 2) Made[static_cast<size_t>(I)] = Variant(I);
+    for (int I = 0; I < 100; ++I) Variant Passing("made and freed in the freeing thread");
+  });
+  Freer.join();
+  for (int I = 0; I < Count; ++I) {
+    if (I % 2 == 0)
+      ASSERT_EQ(Made[static_cast<size_t>(I)].AsInteger(), I);
+    else
+      ASSERT_EQ(Made[static_cast<size_t>(I)].AsString(), "text number " + std::to_string(I));
+  }
+  std::vector<Variant> Again;
+  for (int I = 0; I < Count; ++I) Again.emplace_back(std::to_string(I) + " again");
+  Made.clear();
+  for (int I = 0; I < Count; ++I) ASSERT_EQ(Again[static_cast<size_t>(I)].AsString(), std::to_string(I) + " again");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <csignal>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Forms.h"
@@ -46,6 +48,11 @@ TQtWidgetSet::TQtWidgetSet() {
   if (QApplication::instance() == nullptr) {
     std::string Problem = DisplayProblem();
     if (!Problem.empty()) throw EDisplayError(Problem);
+    // A display that goes away breaks the connection under a write: the
+    // program must see the broken connection and end with its message, not
+    // be killed by SIGPIPE. A handler the host set stays.
+    struct sigaction Current {};
+    if (sigaction(SIGPIPE, nullptr, &Current) == 0 && Current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
     OwnApplication_ = std::make_unique<QApplication>(ArgumentCount, Arguments);
     QApplication::setQuitOnLastWindowClosed(false);
   }
