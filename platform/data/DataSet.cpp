@@ -6,18 +6,29 @@
 #include "platform/core/SysUtils.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/Fields.h"
+#include "platform/data/RecordBuffers.h"
 #include "platform/rtti/Publish.h"
 
 TANDREL_ENUM_NAMES(TDataSetState, "dsInactive", "dsBrowse", "dsEdit", "dsInsert")
 
 TANDREL_PUBLISH(TDataSet) { Info.Property("Active", &TDataSet::Active, &TDataSet::SetActive); }
 
+namespace {
+
+// The records' room is kept for the next rows this thread reads.
+void DropRecords(TBlockList<TRecordValues>& Records) {
+  Records.ForEach([](TRecordValues& Record) { KeepRecordBuffer(std::move(Record)); });
+  Records.clear();
+}
+
+}  // namespace
+
 TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSet::~TDataSet() {
   // Subclasses are gone by now: drop everything without calling them.
   DestroyFields();
-  Records_.clear();
+  DropRecords(Records_);
   State_ = dsInactive;
   for (TDataSource* Source : std::vector<TDataSource*>(DataSources_)) Source->SetDataSet(nullptr);
 }
@@ -75,7 +86,7 @@ void TDataSet::CloseNow() {
   State_ = dsInactive;
   DataEvent(deUpdateState);
   DestroyFields();
-  Records_.clear();
+  DropRecords(Records_);
   EditBuffer_.clear();
   Current_ = 0;
   Bof_ = Eof_ = true;

@@ -10,6 +10,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/DbEngine.h"
+#include "platform/data/RecordBuffers.h"
 
 // PostgreSQL: a company database DB (DB..TABLE) is the schema "db" of the
 // database the connection opens. Values travel as text in both directions,
@@ -266,8 +267,7 @@ class TPostgresEngine : public TDbEngine {
     }
     MakeColumnNamesUnique(Result.Columns);
     for (int R = 0; R < LibPq().PQntuples(Res); ++R) {
-      std::vector<Variant> Row;
-      Row.reserve(Columns);
+      std::vector<Variant> Row = TakeRecordBuffer(static_cast<size_t>(Columns));
       for (int C = 0; C < Columns; ++C)
         Row.push_back(LibPq().PQgetisnull(Res, R, C) ? Null()
                                              : ParseValue(Result.Columns[C].DataType, LibPq().PQgetvalue(Res, R, C),

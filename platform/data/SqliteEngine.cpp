@@ -11,6 +11,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/data/ConnectionString.h"
 #include "platform/data/DbEngine.h"
+#include "platform/data/RecordBuffers.h"
 
 // SQLite: the embedded default. A company database DB (DB..TABLE) is the file
 // "db.db" attached as DB, found in the Company Folder of the connection
@@ -266,8 +267,7 @@ class TSqliteEngine : public TDbEngine {
     if (RowsLastRun != nullptr && Result.HasResultSet) Result.Rows.reserve(*RowsLastRun);
     int Rc;
     while ((Rc = sqlite3_step(Stmt)) == SQLITE_ROW) {
-      std::vector<Variant> Row;
-      Row.reserve(ColumnCount);
+      std::vector<Variant> Row = TakeRecordBuffer(static_cast<size_t>(ColumnCount));
       for (int C = 0; C < ColumnCount; ++C) Row.push_back(ReadColumn(Stmt, C));
       Result.Rows.push_back(std::move(Row));
     }
