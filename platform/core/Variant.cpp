@@ -51,7 +51,10 @@ struct TKeptStrBodies {
   TState State;
 };
 
-thread_local TKeptStrBodies Kept;
+// Reached at a fixed offset rather than through __tls_get_addr on each text:
+// the library is loaded with the programs that use it (and its few thread
+// locals fit the room kept for libraries opened later).
+__attribute__((tls_model("initial-exec"))) thread_local TKeptStrBodies Kept;
 
 struct TKeptStrBodiesRelease {
   ~TKeptStrBodiesRelease() {

@@ -142,9 +142,12 @@ TField* TDataSet::FieldByName(const std::string& FieldName) const {
 }
 
 const Variant& TDataSet::FieldValue(int Index) const {
-  static const Variant NoValue = Null();
   if (State_ == dsEdit || State_ == dsInsert) return EditBuffer_[static_cast<size_t>(Index)];
-  if (Records_.empty()) return NoValue;
+  if (Records_.empty()) {
+    // Here, so that reading a record does not test its guard first.
+    static const Variant NoValue = Null();
+    return NoValue;
+  }
   return Records_[static_cast<size_t>(Current_)][static_cast<size_t>(Index)];
 }
 

@@ -30,7 +30,8 @@ struct TKeptRecords {
   TState State;
 };
 
-thread_local TKeptRecords Kept;
+// At a fixed offset, as the kept text bodies of variants.
+__attribute__((tls_model("initial-exec"))) thread_local TKeptRecords Kept;
 
 struct TKeptRecordsRelease {
   ~TKeptRecordsRelease() {
