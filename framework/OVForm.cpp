@@ -11,10 +11,14 @@
 #include "controls/SelectPanel.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
+#include "platform/core/ClassCast.h"
+#include "platform/data/DBComboBox.h"
+#include "platform/data/DBEdit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtti/Publish.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Panels.h"
 
 TANDREL_PUBLISH(TOVForm) {
   Info.Field("OvConverter", &TOVForm::OvConverter);
@@ -60,12 +64,17 @@ class TGlyphOwners {
   }
 
  private:
+  // The platform class each kind descends from is tested first (a walk up
+  // the class infos); only its descendants pay for a cast to a module class.
   static TGlyphOwner KindOf(TComponent* Component) {
-    if (dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr) return TGlyphOwner::BtnEdit;
-    if (dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr) return TGlyphOwner::BtnCombo;
-    if (dynamic_cast<TSpeedButton*>(Component) != nullptr) return TGlyphOwner::Speed;
-    if (dynamic_cast<TBitBtn*>(Component) != nullptr) return TGlyphOwner::Bit;
-    if (dynamic_cast<TSelectPanel*>(Component) != nullptr) return TGlyphOwner::Panel;
+    if (ClassCast<TDBEdit>(Component) != nullptr && dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr)
+      return TGlyphOwner::BtnEdit;
+    if (ClassCast<TDBComboBox>(Component) != nullptr && dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr)
+      return TGlyphOwner::BtnCombo;
+    if (ClassCast<TSpeedButton>(Component) != nullptr) return TGlyphOwner::Speed;
+    if (ClassCast<TBitBtn>(Component) != nullptr) return TGlyphOwner::Bit;
+    if (ClassCast<TGroupBox>(Component) != nullptr && dynamic_cast<TSelectPanel*>(Component) != nullptr)
+      return TGlyphOwner::Panel;
     return TGlyphOwner::None;
   }
 
