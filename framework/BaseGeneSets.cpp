@@ -503,11 +503,12 @@ void TfrmBaseGene::LoadConditionSetPictures() {
     Centred.SetSize(List->Width(), List->Height());
     const int Dx = std::max(0, (List->Width() - Picture.Width()) / 2);
     const int Dy = std::max(0, (List->Height() - Picture.Height()) / 2);
-    for (int Y = 0; Y < Centred.Height(); ++Y)
-      for (int X = 0; X < Centred.Width(); ++X) {
-        const bool Inside = X >= Dx && X - Dx < Picture.Width() && Y >= Dy && Y - Dy < Picture.Height();
-        Centred.SetPixel(X, Y, Inside ? Picture.Pixel(X - Dx, Y - Dy) : clFuchsia);
-      }
+    const int Across = std::min(Picture.Width(), Centred.Width() - Dx);
+    for (int Y = 0; Y < Centred.Height(); ++Y) {
+      TColor* Row = Centred.ScanLine(Y);
+      std::fill_n(Row, Centred.Width(), ColorToRGB(clFuchsia));
+      if (Y >= Dy && Y - Dy < Picture.Height()) std::copy_n(Picture.ScanLine(Y - Dy), Across, Row + Dx);
+    }
     List->AddMasked(&Centred, clFuchsia);
   };
   if (ImageList1 != nullptr && ImageList1->Count() == 0)

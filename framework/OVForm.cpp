@@ -1,5 +1,6 @@
 #include "framework/OVForm.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -10,10 +11,14 @@
 #include "controls/SelectPanel.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
+#include "platform/core/ClassCast.h"
+#include "platform/data/DBComboBox.h"
+#include "platform/data/DBEdit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtti/Publish.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/Panels.h"
 
 TANDREL_PUBLISH(TOVForm) {
   Info.Field("OvConverter", &TOVForm::OvConverter);
@@ -59,12 +64,17 @@ class TGlyphOwners {
   }
 
  private:
+  // The platform class each kind descends from is tested first (a walk up
+  // the class infos); only its descendants pay for a cast to a module class.
   static TGlyphOwner KindOf(TComponent* Component) {
-    if (dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr) return TGlyphOwner::BtnEdit;
-    if (dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr) return TGlyphOwner::BtnCombo;
-    if (dynamic_cast<TSpeedButton*>(Component) != nullptr) return TGlyphOwner::Speed;
-    if (dynamic_cast<TBitBtn*>(Component) != nullptr) return TGlyphOwner::Bit;
-    if (dynamic_cast<TSelectPanel*>(Component) != nullptr) return TGlyphOwner::Panel;
+    if (ClassCast<TDBEdit>(Component) != nullptr && dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr)
+      return TGlyphOwner::BtnEdit;
+    if (ClassCast<TDBComboBox>(Component) != nullptr && dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr)
+      return TGlyphOwner::BtnCombo;
+    if (ClassCast<TSpeedButton>(Component) != nullptr) return TGlyphOwner::Speed;
+    if (ClassCast<TBitBtn>(Component) != nullptr) return TGlyphOwner::Bit;
+    if (ClassCast<TGroupBox>(Component) != nullptr && dynamic_cast<TSelectPanel*>(Component) != nullptr)
+      return TGlyphOwner::Panel;
     return TGlyphOwner::None;
   }
 
@@ -81,22 +91,20 @@ void AppendDisabledImage(TBitmap& Glyph) {
   const TColor T = Glyph.TransparentColor();
   auto At = [W](int X, int Y) { return static_cast<size_t>(Y) * W + X; };
   std::vector<TColor> Pixels(static_cast<size_t>(W) * H);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) Pixels[At(X, Y)] = Glyph.Pixel(X, Y);
+  for (int Y = 0; Y < H; ++Y) std::copy_n(Glyph.ScanLine(Y), W, Pixels.begin() + static_cast<std::ptrdiff_t>(At(0, Y)));
   auto Inside = [&](int X, int Y) { return X >= 0 && Y >= 0 && X < W && Y < H; };
-  auto IsT = [&](int X, int Y) { return SameRGB(Pixels[At(X, Y)], T); };
+  std::vector<unsigned char> Clear(Pixels.size());
+  for (size_t I = 0; I < Pixels.size(); ++I) Clear[I] = SameRGB(Pixels[I], T);
   std::vector<unsigned char> Mask(static_cast<size_t>(W) * H, 0);
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
+      if (Clear[At(X, Y)]) continue;
       const TColor C = Pixels[At(X, Y)];
-      if (SameRGB(C, T)) continue;
-      bool Marked = GetRValue(C) + GetGValue(C) + GetBValue(C) < 384;
-      if (!Marked) {
-        // At the border the pixel itself stands in for the missing neighbour.
-        auto Neighbour = [&](int NX, int NY) { return Inside(NX, NY) ? IsT(NX, NY) : IsT(X, Y); };
-        Marked = Neighbour(X, Y - 1) || Neighbour(X, Y + 1) || Neighbour(X - 1, Y) || Neighbour(X + 1, Y);
-      }
-      Mask[At(X, Y)] = Marked;
+      // A light pixel is marked where it borders a clear one; at the border
+      // the pixel itself (not clear) stands in for the missing neighbour.
+      Mask[At(X, Y)] = GetRValue(C) + GetGValue(C) + GetBValue(C) < 384 || (Y > 0 && Clear[At(X, Y - 1)]) ||
+                       (Y + 1 < H && Clear[At(X, Y + 1)]) || (X > 0 && Clear[At(X - 1, Y)]) ||
+                       (X + 1 < W && Clear[At(X + 1, Y)]);
     }
 
   // The embossed shape: highlight one pixel down and right, shadow on top.
@@ -112,8 +120,7 @@ void AppendDisabledImage(TBitmap& Glyph) {
 
   // Widening keeps the glyph's own pixels on the left.
   Glyph.SetSize(2 * W, H);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X) Glyph.SetPixel(W + X, Y, Work[At(X, Y)]);
+  for (int Y = 0; Y < H; ++Y) std::copy_n(Work.begin() + static_cast<std::ptrdiff_t>(At(0, Y)), W, Glyph.ScanLine(Y) + W);
   if (Glyph.TransparentMode() == tmFixed) Glyph.SetTransparentColor(T);
   Glyph.Changed();
 }

@@ -112,9 +112,14 @@ void TFormReader::BeginLoading(TComponent* Component) {
 }
 
 const TClassInfo* TFormReader::ResolveClass(const std::string& Name) const {
-  if (const TClassInfo* Own = ClassInChain(Root_->ClassInfo(), Name)) return Own;
-  if (const TClassInfo* Beside = GetModuleClass(Name, Root_->ClassInfo())) return Beside;
-  return GetClass(Name);
+  const auto Known = Classes_.find(Name);
+  if (Known != Classes_.end()) return Known->second;
+  const TClassInfo* Class = ClassInChain(Root_->ClassInfo(), Name);
+  if (Class == nullptr) Class = GetModuleClass(Name, Root_->ClassInfo());
+  if (Class == nullptr) Class = GetClass(Name);
+  // A name not found is asked again: the read fails on it anyway.
+  if (Class != nullptr) Classes_.emplace(Name, Class);
+  return Class;
 }
 
 // Component does not have the class Block names.

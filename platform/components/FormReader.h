@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Reading form resources into a root component (a form): the components a
@@ -93,5 +94,8 @@ class TFormReader {
   std::vector<TComponent*> Loading_;  // creation order, the root first
   std::vector<TComponent*> Created_;
   std::vector<TFixup> Fixups_;
+  // Classes found by the names the resources give: a form names few classes
+  // for many components.
+  mutable std::unordered_map<std::string, const TClassInfo*> Classes_;
   bool Finished_ = false;
 };

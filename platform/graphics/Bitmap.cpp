@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/PixelPicture.h"
 #include "platform/rtti/Publish.h"
 
 TANDREL_ENUM_NAMES(TPixelFormat, "pfDevice", "pf1bit", "pf4bit", "pf8bit", "pf15bit", "pf16bit",
@@ -26,9 +27,10 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   AHeight = std::max(AHeight, 0);
   if (AWidth == Width_ && AHeight == Height_) return;
   std::vector<TColor> Resized(static_cast<size_t>(AWidth) * AHeight, clWhite);
+  const int Kept = std::min(AWidth, Width_);
   for (int Y = 0; Y < std::min(AHeight, Height_); ++Y)
-    for (int X = 0; X < std::min(AWidth, Width_); ++X)
-      Resized[static_cast<size_t>(Y) * AWidth + X] = Pixels_[IndexOf(X, Y)];
+    std::copy_n(Pixels_.begin() + static_cast<std::ptrdiff_t>(IndexOf(0, Y)), Kept,
+                Resized.begin() + static_cast<std::ptrdiff_t>(Y) * AWidth);
   Pixels_ = std::move(Resized);
   Width_ = AWidth;
   Height_ = AHeight;
@@ -39,6 +41,15 @@ TColor TBitmap::Pixel(int X, int Y) const { return Contains(X, Y) ? Pixels_[Inde
 
 void TBitmap::SetPixel(int X, int Y, TColor Color) {
   if (Contains(X, Y)) Pixels_[IndexOf(X, Y)] = ColorToRGB(Color);
+}
+
+const TColor* TBitmap::ScanLine(int Y) const {
+  if (Y < 0 || Y >= Height_) throw EInvalidGraphic("Scan line index out of range");
+  return Pixels_.data() + IndexOf(0, Y);
+}
+
+TColor* TBitmap::ScanLine(int Y) {
+  return const_cast<TColor*>(static_cast<const TBitmap*>(this)->ScanLine(Y));
 }
 
 void TBitmap::SetTransparent(bool Value) {

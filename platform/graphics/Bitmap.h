@@ -37,6 +37,11 @@ class TBitmap : public TPersistent {
   TColor Pixel(int X, int Y) const;
   void SetPixel(int X, int Y, TColor Color);
   bool Contains(int X, int Y) const { return X >= 0 && Y >= 0 && X < Width_ && Y < Height_; }
+  // Row Y's Width() pixels, for work over whole pictures without a call a
+  // pixel. A writer stores plain RGB (ColorToRGB), as SetPixel does, and
+  // calls Changed when done. Raises for a row outside the picture.
+  const TColor* ScanLine(int Y) const;
+  TColor* ScanLine(int Y);
 
   // Drawn without the pixels of the transparent colour when Transparent.
   bool Transparent() const { return Transparent_; }

@@ -1,12 +1,14 @@
 #include "platform/graphics/ImageList.h"
 
+#include <algorithm>
+
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtti/Publish.h"
 
 struct TImageList::TImage {
   TBitmap Picture;
-  std::vector<bool> Transparent;  // row by row
+  std::vector<unsigned char> Transparent;  // row by row, a byte a pixel
 };
 
 TANDREL_PUBLISH(TImageList) {
@@ -40,15 +42,22 @@ int TImageList::AddPieces(const TBitmap* Image, const TBitmap* Mask, TColor Mask
     auto Item = std::make_unique<TImage>();
     Item->Picture.SetSize(Width_, Height_);
     Item->Transparent.assign(static_cast<size_t>(Width_) * Height_, false);
-    for (int Y = 0; Y < Height_; ++Y)
+    // Pixels beyond the image are clear; a mask's beyond the mask are not.
+    const int Left = P * Width_;
+    const int Known = std::clamp(Image->Width() - Left, 0, Width_);
+    const int Masked = Mask == nullptr ? 0 : std::clamp(Mask->Width() - Left, 0, Width_);
+    for (int Y = 0; Y < Height_; ++Y) {
+      const TColor* Source = Y < Image->Height() ? Image->ScanLine(Y) + Left : nullptr;
+      const TColor* MaskRow = Masked > 0 && Y < Mask->Height() ? Mask->ScanLine(Y) + Left : nullptr;
+      TColor* Target = Item->Picture.ScanLine(Y);
       for (int X = 0; X < Width_; ++X) {
-        int Sx = P * Width_ + X;
-        TColor C = Image->Pixel(Sx, Y);
-        bool Clear = C == clNone || (ByColor && C == MaskColor) ||
-                     (Mask != nullptr && Mask->Pixel(Sx, Y) == clWhite);
-        Item->Picture.SetPixel(X, Y, Clear ? clWhite : C);
+        const bool Inside = Source != nullptr && X < Known;
+        bool Clear = !Inside || (ByColor && Source[X] == MaskColor) ||
+                     (MaskRow != nullptr && X < Masked && MaskRow[X] == clWhite);
+        Target[X] = Clear ? clWhite : Source[X];
         Item->Transparent[static_cast<size_t>(Y) * Width_ + X] = Clear;
       }
+    }
     Images_.push_back(std::move(Item));
   }
   OnChange(this);

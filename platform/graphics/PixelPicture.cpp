@@ -47,22 +47,32 @@ void DrawFrame(TBitmap& Picture, const TPixelFrame& Frame, int Left) {
   std::array<const TPixelInk*, 256> Inks{};
   for (size_t Y = 0; Y < Frame.Rows.size(); ++Y) {
     const std::string_view Row = Frame.Rows[Y];
+    TColor* Target = Picture.ScanLine(static_cast<int>(Y)) + Left;
     for (size_t X = 0; X < Row.size(); ++X) {
       const TPixelInk*& Ink = Inks[static_cast<unsigned char>(Row[X])];
       if (Ink == nullptr) Ink = FindInk(Frame.Palette, Row[X]);
-      Picture.SetPixel(Left + static_cast<int>(X), static_cast<int>(Y), Ink->Color);
+      Target[X] = ColorToRGB(Ink->Color);
     }
   }
 }
 
 // What a set of frames draws: their rows and the colours their palettes give
 // (system colours as they are now, so a changed scheme draws anew).
+// Sizes go in as raw bytes, so rows of other shapes never make the same key.
 std::string PictureKey(std::initializer_list<TPixelFrame> Frames) {
-  std::string Key;
+  size_t Length = 0;
   for (const TPixelFrame& Frame : Frames) {
-    Key += std::to_string(Frame.Rows.size()) + ':';
+    Length += sizeof(size_t) * (1 + Frame.Rows.size()) + 1;
+    for (const std::string_view Row : Frame.Rows) Length += Row.size();
+    Length += Frame.Palette.size() * (1 + sizeof(TColor));
+  }
+  std::string Key;
+  Key.reserve(Length);
+  const auto AppendSize = [&Key](size_t Size) { Key.append(reinterpret_cast<const char*>(&Size), sizeof Size); };
+  for (const TPixelFrame& Frame : Frames) {
+    AppendSize(Frame.Rows.size());
     for (const std::string_view Row : Frame.Rows) {
-      Key += std::to_string(Row.size()) + ':';
+      AppendSize(Row.size());
       Key += Row;
     }
     for (const TPixelInk& Ink : Frame.Palette) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -253,15 +254,38 @@ class TRegFileParser {
 };
 
 // The registry as the file holds it now; nullptr when it cannot be read.
+// Programs open keys many times over and the file seldom changes between:
+// the last text read is parsed once, and its keys shared while the file
+// still reads the same.
+class TParsedRegistry {
+ public:
+  std::shared_ptr<const TRegistryData> Of(std::string Text) {
+    {
+      const std::lock_guard<std::mutex> Lock(Guard_);
+      if (Data_ != nullptr && Text == Text_) return Data_;
+    }
+    auto Data = std::make_shared<TRegistryData>();
+    TRegFileParser(*Data).Parse(DecodeFileText(Text));
+    const std::lock_guard<std::mutex> Lock(Guard_);
+    Text_ = std::move(Text);
+    Data_ = Data;
+    return Data;
+  }
+
+ private:
+  std::mutex Guard_;
+  std::string Text_;
+  std::shared_ptr<const TRegistryData> Data_;
+};
+
 std::shared_ptr<const TRegistryData> LoadRegistry() {
   std::ifstream In(RegistryFileName(), std::ios::binary);
   if (!In) return nullptr;
   std::ostringstream Buffer;
   Buffer << In.rdbuf();
   if (In.bad()) return nullptr;
-  auto Data = std::make_shared<TRegistryData>();
-  TRegFileParser(*Data).Parse(DecodeFileText(Buffer.str()));
-  return Data;
+  static TParsedRegistry Parsed;
+  return Parsed.Of(std::move(Buffer).str());
 }
 
 const TRegistryKey* FindKey(const TRegistryData& Data, HKEY Root, const std::string& Path) {
