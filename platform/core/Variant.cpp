@@ -10,6 +10,7 @@
 #include "platform/core/DateUtils.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Sanitizers.h"
 #include "platform/core/SysUtils.h"
 
 struct Variant::TStrBody {
@@ -26,17 +27,7 @@ namespace {
 // the text bodies it freed, up to a bound, for its next texts instead of
 // handing each back to the general allocator. Kept none under
 // AddressSanitizer, so that it still sees every use of a freed text.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t KeptStrBodies = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t KeptStrBodies = 0;
-#else
-constexpr size_t KeptStrBodies = 8192;
-#endif
-#else
-constexpr size_t KeptStrBodies = 8192;
-#endif
+constexpr size_t KeptStrBodies = AddressSanitizerOn ? 0 : 8192;
 
 // One thread's kept bodies. Plain data, so it stays readable while the
 // thread's other locals are destroyed; the release below frees the bodies

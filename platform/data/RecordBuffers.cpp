@@ -2,21 +2,13 @@
 
 #include <utility>
 
+#include "platform/core/Sanitizers.h"
+
 namespace {
 
 // Kept none under AddressSanitizer, so that it still sees every use of a
 // freed row.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t KeptValues = 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr size_t KeptValues = 0;
-#else
-constexpr size_t KeptValues = 65536;
-#endif
-#else
-constexpr size_t KeptValues = 65536;
-#endif
+constexpr size_t KeptValues = AddressSanitizerOn ? 0 : 65536;
 // A wider row is rare and would hold much for one record.
 constexpr size_t WidestKeptRecord = 256;
 
