@@ -26,13 +26,9 @@ void OpenShowCloseCycle(benchmark::State& State, const std::string& Module) {
   const std::string Fixtures = benchsupport::FixturesFolder();
   const benchsupport::TModuleInstallation Install;
   THeadlessDriver::Reset();
-
-  std::string Error;
-  HMODULE Library = LoadLibrary(Module == "PLGT01C" ? Fixtures + "PLGT01C.so" : Bin + Module + ".so", &Error);
-  if (Library == nullptr) {
-    State.SkipWithError(Error.c_str());
-    return;
-  }
+  HMODULE Library =
+      benchsupport::LoadModuleOrSkip(State, Module == "PLGT01C" ? Fixtures + "PLGT01C.so" : Bin + Module + ".so");
+  if (Library == nullptr) return;
   const auto GetController = GetProc<TGetController>(Library, "GetController");
   auto ManagerState = std::make_shared<frameworktest::TDoubleState>();
   const Variant Manager = CreateAutoObject<frameworktest::TFakeManager>(ManagerState);

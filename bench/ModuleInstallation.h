@@ -4,6 +4,8 @@
 // host does: the registry names the fixture application server object, the
 // client configuration a local server.
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 #include "platform/os/DynLib.h"
@@ -13,6 +15,14 @@
 namespace benchsupport {
 
 inline std::string FixturesFolder() { return ExtractFilePath(ProgramFileName()) + "fixtures/"; }
+
+// The module's library, or nullptr with the benchmark skipped for the reason.
+inline HMODULE LoadModuleOrSkip(benchmark::State& State, const std::string& File) {
+  std::string Error;
+  HMODULE Module = LoadLibrary(File, &Error);
+  if (Module == nullptr) State.SkipWithError(Error.c_str());
+  return Module;
+}
 
 class TModuleInstallation {
  public:

@@ -22,13 +22,8 @@ using TGetController = TDLLBaseController* (*)();
 void OpenCloseCycle(benchmark::State& State) {
   const std::string Fixtures = benchsupport::FixturesFolder();
   const benchsupport::TModuleInstallation Install;
-
-  std::string Error;
-  HMODULE Module = LoadLibrary(Fixtures + "PLGT01C.so", &Error);
-  if (Module == nullptr) {
-    State.SkipWithError(Error.c_str());
-    return;
-  }
+  HMODULE Module = benchsupport::LoadModuleOrSkip(State, Fixtures + "PLGT01C.so");
+  if (Module == nullptr) return;
   const auto GetController = GetProc<TGetController>(Module, "GetController");
   auto ManagerState = std::make_shared<frameworktest::TDoubleState>();
   const Variant Manager = CreateAutoObject<frameworktest::TFakeManager>(ManagerState);
@@ -56,12 +51,8 @@ BENCHMARK(OpenCloseCycle)->Unit(benchmark::kMicrosecond);
 void FormCreateFree(benchmark::State& State) {
   const std::string Fixtures = benchsupport::FixturesFolder();
   const benchsupport::TModuleInstallation Install;
-  std::string Error;
-  HMODULE Module = LoadLibrary(Fixtures + "PLGT01C.so", &Error);
-  if (Module == nullptr) {
-    State.SkipWithError(Error.c_str());
-    return;
-  }
+  HMODULE Module = benchsupport::LoadModuleOrSkip(State, Fixtures + "PLGT01C.so");
+  if (Module == nullptr) return;
   const TClassInfo* Form = GetModuleClass("TfrmPlgt01", GetProcAddress(Module, "GetController"));
   if (Form == nullptr) {
     State.SkipWithError("the test module has no form class TfrmPlgt01");
