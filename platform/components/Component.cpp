@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/SysUtils.h"
+#include "platform/rtti/FoldedNameTable.h"
 #include "platform/rtti/Publish.h"
 
 TANDREL_PUBLISH(TComponent) {
@@ -49,15 +49,6 @@ void TComponent::ValidateName(const std::string& NewName) const {
     throw EComponentError("A component named " + NewName + " already exists");
 }
 
-// A published field of the owner must be able to hold this component.
-void TComponent::CheckOwnerField(const std::string& NewName) const {
-  if (Owner_ == nullptr || NewName.empty()) return;
-  const TFieldInfo* Field = Owner_->ClassInfo()->FindField(NewName);
-  if (Field != nullptr && !InheritsFrom(&Field->FieldClass()))
-    throw EComponentError("Field " + NewName + " of " + Owner_->ClassName() + " is a " +
-                          Field->FieldClass().ClassName() + ", not a " + ClassName());
-}
-
 void TComponent::SetReference(bool Enable) {
   if (Owner_ == nullptr || Name_.empty()) return;
   const TFieldInfo* Field = Owner_->ClassInfo()->FindField(Name_);
@@ -71,20 +62,71 @@ void TComponent::SetReference(bool Enable) {
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == Name_) return;
   ValidateName(NewName);
-  CheckOwnerField(NewName);
+  // The owner's field of the new name is looked up once: checked here, set
+  // at the end.
+  const TFieldInfo* Field =
+      Owner_ != nullptr && !NewName.empty() ? Owner_->ClassInfo()->FindField(NewName) : nullptr;
+  if (Field != nullptr && !InheritsFrom(&Field->FieldClass()))
+    throw EComponentError("Field " + NewName + " of " + Owner_->ClassName() + " is a " +
+                          Field->FieldClass().ClassName() + ", not a " + ClassName());
   SetReference(false);
   if (Owner_ != nullptr) Owner_->IndexName(this, false);
   Name_ = NewName;
   if (Owner_ != nullptr) Owner_->IndexName(this, true);
-  SetReference(true);
+  if (Field != nullptr) Field->Set(Owner_, this);
 }
 
+// AComponent is indexed under its name as it is when added, and must still
+// have that name when it is taken out.
 void TComponent::IndexName(TComponent* AComponent, bool Enable) {
   if (AComponent->Name_.empty()) return;
-  if (Enable)
-    Names_[UpperCase(AComponent->Name_)] = AComponent;
-  else
-    Names_.erase(UpperCase(AComponent->Name_));
+  const uint64_t Hash = FoldedNameHash(AComponent->Name_);
+  if (Enable) {
+    if ((NameCount_ + 1) * 2 > NameSlots_.size()) {
+      std::vector<TNameSlot> Old(std::max<size_t>(16, NameSlots_.size() * 2), TNameSlot{0, nullptr});
+      Old.swap(NameSlots_);
+      NameCount_ = 0;
+      for (const TNameSlot& Slot : Old)
+        if (Slot.Component != nullptr) PlaceName(Slot.Hash, Slot.Component);
+    }
+    PlaceName(Hash, AComponent);
+    return;
+  }
+  if (NameSlots_.empty()) return;
+  const size_t Mask = NameSlots_.size() - 1;
+  size_t Hole = Hash & Mask;
+  while (NameSlots_[Hole].Component != AComponent) {
+    if (NameSlots_[Hole].Component == nullptr) return;
+    Hole = (Hole + 1) & Mask;
+  }
+  // Close the gap: move back every later slot of the run whose home is not
+  // between the hole and itself, so every search still meets its item.
+  for (size_t I = (Hole + 1) & Mask; NameSlots_[I].Component != nullptr; I = (I + 1) & Mask) {
+    const size_t Home = NameSlots_[I].Hash & Mask;
+    const bool HomeAfterHole = Hole <= I ? (Home > Hole && Home <= I) : (Home > Hole || Home <= I);
+    if (HomeAfterHole) continue;
+    NameSlots_[Hole] = NameSlots_[I];
+    Hole = I;
+  }
+  NameSlots_[Hole] = TNameSlot{0, nullptr};
+  --NameCount_;
+}
+
+// A component of the same name (which naming refuses) is replaced.
+void TComponent::PlaceName(uint64_t Hash, TComponent* AComponent) {
+  const size_t Mask = NameSlots_.size() - 1;
+  for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+    TNameSlot& Slot = NameSlots_[I];
+    if (Slot.Component == nullptr) {
+      Slot = TNameSlot{Hash, AComponent};
+      ++NameCount_;
+      return;
+    }
+    if (Slot.Hash == Hash && SameFoldedName(Slot.Component->Name_, AComponent->Name_)) {
+      Slot.Component = AComponent;
+      return;
+    }
+  }
 }
 
 // Components leave mostly from the end (an owner frees the last first).
@@ -115,9 +157,14 @@ void TComponent::SetComponentIndex(int Index) {
 }
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
-  if (AName.empty()) return nullptr;
-  const auto It = Names_.find(UpperCase(AName));
-  return It == Names_.end() ? nullptr : It->second;
+  if (AName.empty() || NameCount_ == 0) return nullptr;
+  const uint64_t Hash = FoldedNameHash(AName);
+  const size_t Mask = NameSlots_.size() - 1;
+  for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+    const TNameSlot& Slot = NameSlots_[I];
+    if (Slot.Component == nullptr) return nullptr;
+    if (Slot.Hash == Hash && SameFoldedName(Slot.Component->Name_, AName)) return Slot.Component;
+  }
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Exceptions.h"
@@ -87,9 +87,9 @@ class TComponent : public TPersistent {
   void IncludeState(TComponentStateFlag Flag) { State_.Include(Flag); }
   void ExcludeState(TComponentStateFlag Flag) { State_.Exclude(Flag); }
   void ValidateName(const std::string& NewName) const;
-  void CheckOwnerField(const std::string& NewName) const;
   void SetReference(bool Enable);
   void IndexName(TComponent* AComponent, bool Enable);
+  void PlaceName(uint64_t Hash, TComponent* AComponent);
   void EraseOwned(TComponent* AComponent);
   void NotifyOwned(TComponent* AComponent, TOperation Operation);
   void OwnedChanging(TComponent* Leaving);
@@ -99,8 +99,15 @@ class TComponent : public TPersistent {
   TComponent* Owner_ = nullptr;
   TComponentState State_;
   std::vector<TComponent*> Components_;
-  // The named owned components by upper-case name.
-  std::unordered_map<std::string, TComponent*> Names_;
+  // The named owned components, found by a hash of the name that ignores
+  // ASCII case (open addressing, so naming allocates nothing). An empty
+  // slot has no component.
+  struct TNameSlot {
+    uint64_t Hash;
+    TComponent* Component;
+  };
+  std::vector<TNameSlot> NameSlots_;
+  size_t NameCount_ = 0;
   // The innermost notification of the owned components under way.
   struct TBroadcast;
   TBroadcast* Broadcast_ = nullptr;

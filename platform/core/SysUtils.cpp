@@ -343,8 +343,17 @@ int AnsiCompareText(const std::string& A, const std::string& B) {
   return CompareFolded(A, B, UnicodeToUpper);
 }
 
+// Equal bytes, or bytes that are the two cases of one ASCII letter.
 bool SameText(const std::string& A, const std::string& B) {
-  return A.size() == B.size() && CompareText(A, B) == 0;
+  if (A.size() != B.size()) return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    const auto Ca = static_cast<unsigned char>(A[I]);
+    const auto Cb = static_cast<unsigned char>(B[I]);
+    if (Ca == Cb) continue;
+    const unsigned Lower = Ca | 0x20u;
+    if ((Ca ^ Cb) != 0x20u || Lower < 'a' || Lower > 'z') return false;
+  }
+  return true;
 }
 
 bool AnsiSameText(const std::string& A, const std::string& B) {

@@ -16,6 +16,19 @@ uint64_t Mix(uint64_t Hash, uint64_t Word) {
   return Hash ^ (Hash >> 29);
 }
 
+// The last 1 to 7 bytes as a word, read without a call for the odd size.
+uint64_t Tail(const char* P, size_t Count) {
+  uint64_t Word = 0;
+  if (Count >= 4) {
+    uint32_t Low, High;
+    std::memcpy(&Low, P, 4);
+    std::memcpy(&High, P + Count - 4, 4);
+    return Low | (uint64_t{High} << ((Count - 4) * 8));
+  }
+  for (size_t I = 0; I < Count; ++I) Word |= uint64_t{static_cast<unsigned char>(P[I])} << (I * 8);
+  return Word;
+}
+
 }  // namespace
 
 uint64_t FoldedNameHash(const std::string& Name) {
@@ -27,11 +40,7 @@ uint64_t FoldedNameHash(const std::string& Name) {
     std::memcpy(&Word, Name.data() + I, 8);
     Hash = Mix(Hash, Word);
   }
-  if (I < Name.size()) {
-    uint64_t Word = 0;
-    std::memcpy(&Word, Name.data() + I, Name.size() - I);
-    Hash = Mix(Hash, Word);
-  }
+  if (I < Name.size()) Hash = Mix(Hash, Tail(Name.data() + I, Name.size() - I));
   return Hash ^ (Hash >> 32);
 }
 

@@ -1,6 +1,10 @@
 #include "platform/rtti/TypInfo.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -201,11 +205,25 @@ const TClassInfo::TMemberIndex& TClassInfo::MemberIndex() const {
   return *Index;
 }
 
+namespace {
+
+// Changes whenever a class publishes a member or goes (a module unloaded):
+// what was looked up before may be found otherwise now.
+std::atomic<uint64_t> MembersGeneration{0};
+
+}  // namespace
+
 // A member published after a lookup (publishers run before any) is found
 // by the next one.
-void TClassInfo::ForgetMemberIndex() { delete MemberIndex_.exchange(nullptr); }
+void TClassInfo::ForgetMemberIndex() {
+  MembersGeneration.fetch_add(1, std::memory_order_acq_rel);
+  delete MemberIndex_.exchange(nullptr);
+}
 
-TClassInfo::~TClassInfo() { delete MemberIndex_.load(); }
+TClassInfo::~TClassInfo() {
+  MembersGeneration.fetch_add(1, std::memory_order_acq_rel);
+  delete MemberIndex_.load();
+}
 
 const TPropInfo* TClassInfo::FindProperty(const std::string& Name) const {
   return MemberIndex().Properties.Find(Name);
@@ -375,11 +393,70 @@ namespace {
 
 bool IsBlank(char C) { return static_cast<unsigned char>(C) <= ' '; }
 
+// Plain property names resolved on a class, per thread. A form reader asks
+// for the names of a parsed resource, which stays put, on class after class:
+// the place of the name text and the class find the entry. An entry holds
+// only a property whose name is the text exactly, so a text at a reused
+// place either is that name (and finds that property) or misses; entries of
+// an older generation of members miss too. Emptied when half full.
+class TPlainNameCache {
+ public:
+  const TPropInfo* Find(const TClassInfo* Class, const std::string& Name) const {
+    for (size_t I = Slot(Class, Name);; I = (I + 1) & (Size - 1)) {
+      const TEntry& Entry = Entries_[I];
+      if (Entry.Name == nullptr) return nullptr;
+      if (Entry.Name != &Name || Entry.Class != Class) continue;
+      if (Entry.Generation != MembersGeneration.load(std::memory_order_acquire) ||
+          Entry.Prop->Name.size() != Name.size() ||
+          std::memcmp(Entry.Prop->Name.data(), Name.data(), Name.size()) != 0)
+        return nullptr;
+      return Entry.Prop;
+    }
+  }
+
+  void Keep(const TClassInfo* Class, const std::string& Name, const TPropInfo* Prop, uint64_t Generation) {
+    if (Prop->Name != Name) return;
+    if (Count_ * 2 >= Size) {
+      std::fill(std::begin(Entries_), std::end(Entries_), TEntry{});
+      Count_ = 0;
+    }
+    size_t I = Slot(Class, Name);
+    while (Entries_[I].Name != nullptr && (Entries_[I].Name != &Name || Entries_[I].Class != Class))
+      I = (I + 1) & (Size - 1);
+    if (Entries_[I].Name == nullptr) ++Count_;
+    Entries_[I] = {&Name, Class, Prop, Generation};
+  }
+
+ private:
+  struct TEntry {
+    const std::string* Name = nullptr;
+    const TClassInfo* Class = nullptr;
+    const TPropInfo* Prop = nullptr;
+    uint64_t Generation = 0;
+  };
+  static constexpr size_t Size = 4096;
+
+  static size_t Slot(const TClassInfo* Class, const std::string& Name) {
+    const auto Key = reinterpret_cast<uintptr_t>(&Name) ^ (reinterpret_cast<uintptr_t>(Class) * 31);
+    return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ull) >> 52);
+  }
+
+  TEntry Entries_[Size];
+  size_t Count_ = 0;
+};
+
+TPlainNameCache& PlainNames() {
+  thread_local std::unique_ptr<TPlainNameCache> Cache;
+  if (!Cache) Cache = std::make_unique<TPlainNameCache>();
+  return *Cache;
+}
+
 // Resolves Path on Instance; on failure gives the reason in Error when given
 // one. Callers that only ask whether it resolves pass none: most components
-// lack most of the properties they are asked about.
+// lack most of the properties they are asked about. Kept says that Path is a
+// text that stays put, such as a parsed resource's, worth finding by place.
 bool Resolve(TObject* Instance, const std::string& Path, TObject*& Target, const TPropInfo*& Prop,
-             std::string* Error) {
+             std::string* Error, bool Kept = false) {
   Target = Instance;
   Prop = nullptr;
   if (Instance == nullptr) {
@@ -387,9 +464,14 @@ bool Resolve(TObject* Instance, const std::string& Path, TObject*& Target, const
     return false;
   }
   // The common case, a plain name, is looked up as it stands.
+  const TClassInfo* Class = Instance->ClassInfo();
   if (!Path.empty() && !IsBlank(Path.front()) && !IsBlank(Path.back()) && Path.find('.') == std::string::npos) {
-    Prop = Instance->ClassInfo()->FindProperty(Path);
-    if (Prop != nullptr) return true;
+    const uint64_t Generation = MembersGeneration.load(std::memory_order_acquire);
+    Prop = Class->FindProperty(Path);
+    if (Prop != nullptr) {
+      if (Kept) PlainNames().Keep(Class, Path, Prop, Generation);
+      return true;
+    }
     if (Error != nullptr) *Error = "Property '" + Path + "' does not exist in class " + Instance->ClassName();
     return false;
   }
@@ -505,15 +587,23 @@ bool TextToChar(const std::string& Text, int64_t& Code) {
 
 }  // namespace
 
+// The form reader resolves the names of its parsed resources here: most are
+// found by place.
 bool ResolvePropPath(TObject* Instance, const std::string& Path, TObject*& Target,
                      const TPropInfo*& Prop) {
-  return Resolve(Instance, Path, Target, Prop, nullptr);
+  if (Instance != nullptr)
+    if (const TPropInfo* Known = PlainNames().Find(Instance->ClassInfo(), Path)) {
+      Target = Instance;
+      Prop = Known;
+      return true;
+    }
+  return Resolve(Instance, Path, Target, Prop, nullptr, true);
 }
 
 const TPropInfo* GetPropInfo(const TObject* Instance, const std::string& Path) {
   TObject* Target = nullptr;
   const TPropInfo* Prop = nullptr;
-  return ResolvePropPath(const_cast<TObject*>(Instance), Path, Target, Prop) ? Prop : nullptr;
+  return Resolve(const_cast<TObject*>(Instance), Path, Target, Prop, nullptr) ? Prop : nullptr;
 }
 
 const TPropInfo& FindPropInfo(const TObject* Instance, const std::string& Path) {
@@ -795,7 +885,7 @@ bool TrySetPropText(TObject* Instance, const std::string& Path, const std::strin
   try {
     TObject* Target = nullptr;
     const TPropInfo* Prop = nullptr;
-    if (!ResolvePropPath(Instance, Path, Target, Prop)) return false;
+    if (!Resolve(Instance, Path, Target, Prop, nullptr)) return false;
     SetPropText(Target, *Prop, Value);
     return true;
   } catch (const Exception&) {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/components/Collection.h"
+#include "platform/core/SysUtils.h"
 #include "platform/rtti/TypInfo.h"
 #include "tests/platform/SampleClasses.h"
 
@@ -176,6 +178,56 @@ TEST(Components, NamesAreIdentifiersUniqueIgnoringCase) {
   EXPECT_EQ(Owner.FindComponent("none"), nullptr);
   Second->SetName("");
   EXPECT_EQ(Owner.FindComponent("_second2"), nullptr);
+}
+
+// The owner's name index is kept through every rename, removal and free:
+// each live name is found in any case, each dropped one is not.
+TEST(Components, NamesStayFoundIgnoringCaseThroughManyChanges) {
+  std::mt19937 Random(7);
+  TComponent Owner(nullptr), Elsewhere(nullptr);
+  std::vector<TComponent*> Owned;
+  std::vector<std::string> Dropped;
+  auto Flip = [&](std::string Name) {
+    for (char& C : Name)
+      if (std::isalpha(static_cast<unsigned char>(C)) && Random() % 2 == 0) C = static_cast<char>(C ^ 0x20);
+    return Name;
+  };
+  auto NewName = [&](int Step) { return "Comp" + std::to_string(Step) + (Step % 3 == 0 ? "_LongerThanFifteen" : ""); };
+  for (int Step = 0; Step < 3000; ++Step) {
+    const size_t Pick = Owned.empty() ? 0 : Random() % Owned.size();
+    switch (Owned.size() < 40 ? 0 : Random() % 5) {
+      case 0:
+        Owned.push_back(new TComponent(&Owner));
+        Owned.back()->SetName(NewName(Step));
+        break;
+      case 1:
+        Dropped.push_back(Owned[Pick]->Name());
+        Owned[Pick]->SetName(Random() % 4 == 0 ? Flip(Owned[Pick]->Name()) : NewName(Step));
+        break;
+      case 2:
+        Dropped.push_back(Owned[Pick]->Name());
+        delete Owned[Pick];
+        Owned.erase(Owned.begin() + static_cast<std::ptrdiff_t>(Pick));
+        break;
+      case 3:
+        Dropped.push_back(Owned[Pick]->Name());
+        Elsewhere.InsertComponent(Owned[Pick]);
+        Owned.erase(Owned.begin() + static_cast<std::ptrdiff_t>(Pick));
+        break;
+      default:
+        Dropped.push_back(Owned[Pick]->Name());
+        Owned[Pick]->SetName("");
+        delete Owned[Pick];
+        Owned.erase(Owned.begin() + static_cast<std::ptrdiff_t>(Pick));
+    }
+    if (Step % 50 != 0) continue;
+    for (TComponent* C : Owned) ASSERT_EQ(Owner.FindComponent(Flip(C->Name())), C) << C->Name() << " at " << Step;
+    for (const std::string& Name : Dropped) {
+      TComponent* Found = Owner.FindComponent(Flip(Name));
+      ASSERT_TRUE(Found == nullptr || SameText(Found->Name(), Name)) << Name << " at " << Step;
+    }
+  }
+  EXPECT_EQ(Elsewhere.FindComponent(Elsewhere.Components(0)->Name()), Elsewhere.Components(0));
 }
 
 TEST(Components, InsertRemoveAndReorder) {

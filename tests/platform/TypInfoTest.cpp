@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -304,6 +306,51 @@ TEST(ClassInfos, MembersAreFoundByNameInAnyCaseTheNearestClassFirst) {
   // A member published after a lookup is found by the next one.
   Derived.AddProperty("Height");
   EXPECT_EQ(Derived.FindProperty("height")->DeclaringClass, &Derived);
+}
+
+// An object of whatever class a test gives it.
+class TShapeShifter : public TObject {
+ public:
+  const TClassInfo* Info = nullptr;
+  const TClassInfo* ClassInfo() const override { return Info; }
+};
+
+// Names are resolved on an object's class as the class is now, whether the
+// name's text is new or the same text is asked again, changed in place.
+TEST(ClassInfos, PropertyPathsFollowClassAndMembersAsTheyAreNow) {
+  std::optional<TClassInfo> Base(std::in_place, "TTestBase", &TObject::StaticClassInfo(), nullptr, nullptr);
+  TClassInfo Derived("TTestDerived", &*Base, nullptr, nullptr);
+  Base->AddProperty("Value");
+  Base->AddProperty("Width");
+  TShapeShifter Object;
+  Object.Info = &Derived;
+  std::string Path = "Value";
+  auto DeclaredBy = [&]() -> const TClassInfo* {
+    TObject* Target = nullptr;
+    const TPropInfo* Prop = nullptr;
+    if (!ResolvePropPath(&Object, Path, Target, Prop)) return nullptr;
+    EXPECT_EQ(GetPropInfo(&Object, Path), Prop);
+    return Prop->DeclaringClass;
+  };
+  EXPECT_EQ(DeclaredBy(), &*Base);
+  EXPECT_EQ(DeclaredBy(), &*Base) << "asked again";
+  Derived.AddProperty("Value");
+  EXPECT_EQ(DeclaredBy(), &Derived) << "published after the lookup";
+  Path = "Width";
+  EXPECT_EQ(DeclaredBy(), &*Base) << "another name at the same place";
+  Path = "WIDTH";
+  EXPECT_EQ(DeclaredBy(), &*Base);
+  Path = "Height";
+  EXPECT_EQ(DeclaredBy(), nullptr);
+  Path = "Value";
+  Object.Info = &*Base;
+  EXPECT_EQ(DeclaredBy(), &*Base) << "another class";
+  // A class gone and another made in its place.
+  Base.reset();
+  Base.emplace("TTestOther", &TObject::StaticClassInfo(), nullptr, nullptr);
+  EXPECT_EQ(DeclaredBy(), nullptr);
+  Base->AddProperty("VALUE");
+  EXPECT_EQ(DeclaredBy(), &*Base);
 }
 
 TEST(ClassInfos, FoldedNameTableKeepsTheFirstOfANameAndGrows) {
