@@ -149,7 +149,7 @@ void TControl::SetParentFont(bool Value) {
 }
 
 void TControl::ParentFontChanged() {
-  if (!ParentFont_ || Parent_ == nullptr) return;
+  if (!ParentFont_ || Parent_ == nullptr || Font_->SameAs(*Parent_->Font())) return;
   TakingParentFont_ = true;
   Font_->Assign(Parent_->Font());
   TakingParentFont_ = false;

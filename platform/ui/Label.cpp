@@ -87,7 +87,9 @@ namespace {
 
 // "&&" shows one "&"; a single "&" marks the accelerator and is not shown.
 std::string WithoutAccelMark(const std::string& Text) {
+  if (Text.find('&') == std::string::npos) return Text;
   std::string Shown;
+  Shown.reserve(Text.size());
   for (size_t I = 0; I < Text.size(); ++I) {
     if (Text[I] == '&' && I + 1 < Text.size()) ++I;
     Shown += Text[I];

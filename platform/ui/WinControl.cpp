@@ -35,6 +35,8 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 }
 
 void TWinControl::InsertControl(TControl* Control) {
+  // Room for a few at once instead of growing by one, two, four.
+  if (Controls_.empty()) Controls_.reserve(4);
   Controls_.push_back(Control);
   Control->Parent_ = this;
   if (auto* Windowed = ClassCast<TWinControl>(Control)) TabList_.push_back(Windowed);
@@ -143,8 +145,16 @@ void TWinControl::FixupTabList() {
   std::vector<TWinControl*> Stored;
   for (TWinControl* C : TabList_)
     if (C->StoredTabOrder_ >= 0) Stored.push_back(C);
-  std::stable_sort(Stored.begin(), Stored.end(),
-                   [](TWinControl* A, TWinControl* B) { return A->StoredTabOrder_ < B->StoredTabOrder_; });
+  if (Stored.empty()) return;
+  auto Before = [](const TWinControl* A, const TWinControl* B) { return A->StoredTabOrder_ < B->StoredTabOrder_; };
+  // A container has few controls: sorted in place, in the same stable order,
+  // without the merge buffer.
+  if (Stored.size() <= 32) {
+    for (size_t I = 1; I < Stored.size(); ++I)
+      for (size_t J = I; J > 0 && Before(Stored[J], Stored[J - 1]); --J) std::swap(Stored[J], Stored[J - 1]);
+  } else {
+    std::stable_sort(Stored.begin(), Stored.end(), Before);
+  }
   for (TWinControl* C : Stored) {
     C->UpdateTabOrder(C->StoredTabOrder_);
     C->StoredTabOrder_ = -1;
@@ -232,6 +242,10 @@ void TWinControl::Realign() {
 // their current places, as the classic layout does.
 void TWinControl::AlignControls(TRect& Rect) {
   static constexpr TAlign Order[] = {alTop, alBottom, alLeft, alRight, alClient};
+  // Most containers align nothing: one look instead of a pass a kind.
+  if (std::none_of(Controls_.begin(), Controls_.end(),
+                   [](const TControl* C) { return C->Align() != alNone && C->Visible(); }))
+    return;
   for (TAlign Kind : Order) {
     std::vector<TControl*> List;
     for (TControl* C : Controls_)

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/components/FormReader.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Application.h"
@@ -56,6 +59,50 @@ TEST_F(FormsTest, TabSkipsControlsThatCannotTakeTheFocus) {
   EXPECT_EQ(Focused(), "edB");
   THeadlessDriver::PressKey(VK_TAB);
   EXPECT_EQ(Focused(), "btnCancel");
+}
+
+// The tab orders a resource gives are applied once it is read, the lowest
+// first; panels without one keep their place among the rest.
+TEST(TabOrderResourceTest, ReadTabOrdersArrangeTheSiblings) {
+  struct TCase {
+    const char* What;
+    std::vector<int> Orders;  // a panel each, -1 for none
+    std::vector<int> Expected;
+  };
+  std::vector<int> Descending, EvensFirst;
+  for (int I = 0; I < 40; ++I) {
+    Descending.push_back(39 - I);
+    EvensFirst.push_back(I % 2 == 0 ? I / 2 : 20 + I / 2);
+  }
+  std::vector<int> Evens, Odds;
+  for (int I = 0; I < 40; ++I) (I % 2 == 0 ? Evens : Odds).push_back(I);
+  Evens.insert(Evens.end(), Odds.begin(), Odds.end());
+  const TCase Cases[] = {
+      {"none given", {-1, -1, -1}, {0, 1, 2}},
+      {"all given", {2, 0, 1}, {1, 2, 0}},
+      {"one tied", {1, 1, 0}, {2, 1, 0}},
+      {"one missing", {-1, 0, 1}, {1, 2, 0}},
+      {"many, last first", Descending, Descending},
+      {"many interleaved", EvensFirst, Evens},
+  };
+  THeadlessDriver::Reset();
+  for (const TCase& C : Cases) {
+    std::string Text = "object frmTabs: TForm\n";
+    for (size_t I = 0; I < C.Orders.size(); ++I) {
+      Text += "  object p" + std::to_string(I) + ": TPanel\n";
+      if (C.Orders[I] >= 0) Text += "    TabOrder = " + std::to_string(C.Orders[I]) + "\n";
+      Text += "  end\n";
+    }
+    Text += "end\n";
+    auto* Form = CreateForm<TForm>(nullptr);
+    ReadComponentText(Form, Text, "tabs");
+    std::vector<TWinControl*> Order;
+    Form->GetTabOrderList(Order);
+    std::vector<int> Got;
+    for (TWinControl* W : Order) Got.push_back(std::stoi(W->Name().substr(1)));
+    EXPECT_EQ(Got, C.Expected) << C.What;
+    Form->Free();
+  }
 }
 
 TEST_F(FormsTest, TabOrderRenumbersTheSiblings) {
