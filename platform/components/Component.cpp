@@ -40,18 +40,18 @@ TComponent::~TComponent() {
   if (Owner_ != nullptr) Owner_->RemoveComponent(this);
 }
 
-void TComponent::ValidateName(const std::string& NewName) const {
+void TComponent::ValidateName(const std::string& NewName, uint64_t NameHash) const {
   if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError("'" + NewName + "' is not a valid component name");
   if (Owner_ == nullptr || NewName.empty()) return;
-  TComponent* Existing = Owner_->FindComponent(NewName);
+  TComponent* Existing = Owner_->FindNamed(NewName, NameHash);
   if (Existing != nullptr && Existing != this)
     throw EComponentError("A component named " + NewName + " already exists");
 }
 
-void TComponent::SetReference(bool Enable) {
+void TComponent::SetReference(bool Enable, uint64_t NameHash) {
   if (Owner_ == nullptr || Name_.empty()) return;
-  const TFieldInfo* Field = Owner_->ClassInfo()->FindField(Name_);
+  const TFieldInfo* Field = Owner_->ClassInfo()->FindField(Name_, NameHash);
   if (Field == nullptr) return;
   if (Enable)
     Field->Set(Owner_, this);
@@ -61,26 +61,29 @@ void TComponent::SetReference(bool Enable) {
 
 void TComponent::SetName(const std::string& NewName) {
   if (NewName == Name_) return;
-  ValidateName(NewName);
+  const uint64_t NewHash = FoldedNameHash(NewName);
+  ValidateName(NewName, NewHash);
   // The owner's field of the new name is looked up once: checked here, set
   // at the end.
   const TFieldInfo* Field =
-      Owner_ != nullptr && !NewName.empty() ? Owner_->ClassInfo()->FindField(NewName) : nullptr;
+      Owner_ != nullptr && !NewName.empty() ? Owner_->ClassInfo()->FindField(NewName, NewHash) : nullptr;
   if (Field != nullptr && !InheritsFrom(&Field->FieldClass()))
     throw EComponentError("Field " + NewName + " of " + Owner_->ClassName() + " is a " +
                           Field->FieldClass().ClassName() + ", not a " + ClassName());
-  SetReference(false);
-  if (Owner_ != nullptr) Owner_->IndexName(this, false);
+  if (Owner_ != nullptr && !Name_.empty()) {
+    const uint64_t OldHash = FoldedNameHash(Name_);
+    SetReference(false, OldHash);
+    Owner_->IndexName(this, OldHash, false);
+  }
   Name_ = NewName;
-  if (Owner_ != nullptr) Owner_->IndexName(this, true);
+  if (Owner_ != nullptr) Owner_->IndexName(this, NewHash, true);
   if (Field != nullptr) Field->Set(Owner_, this);
 }
 
 // AComponent is indexed under its name as it is when added, and must still
 // have that name when it is taken out.
-void TComponent::IndexName(TComponent* AComponent, bool Enable) {
+void TComponent::IndexName(TComponent* AComponent, uint64_t Hash, bool Enable) {
   if (AComponent->Name_.empty()) return;
-  const uint64_t Hash = FoldedNameHash(AComponent->Name_);
   if (Enable) {
     if ((NameCount_ + 1) * 2 > NameSlots_.size()) {
       std::vector<TNameSlot> Old(std::max<size_t>(16, NameSlots_.size() * 2), TNameSlot{0, nullptr});
@@ -158,7 +161,11 @@ void TComponent::SetComponentIndex(int Index) {
 
 TComponent* TComponent::FindComponent(const std::string& AName) const {
   if (AName.empty() || NameCount_ == 0) return nullptr;
-  const uint64_t Hash = FoldedNameHash(AName);
+  return FindNamed(AName, FoldedNameHash(AName));
+}
+
+TComponent* TComponent::FindNamed(const std::string& AName, uint64_t Hash) const {
+  if (AName.empty() || NameCount_ == 0) return nullptr;
   const size_t Mask = NameSlots_.size() - 1;
   for (size_t I = Hash & Mask;; I = (I + 1) & Mask) {
     const TNameSlot& Slot = NameSlots_[I];
@@ -169,23 +176,25 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
 
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->Owner_ == this) return;
+  const uint64_t Hash = AComponent->Name_.empty() ? 0 : FoldedNameHash(AComponent->Name_);
   // Refused before it leaves its old owner, so a refused component stays owned.
-  if (!AComponent->Name_.empty() && FindComponent(AComponent->Name_) != nullptr)
+  if (!AComponent->Name_.empty() && FindNamed(AComponent->Name_, Hash) != nullptr)
     throw EComponentError("A component named " + AComponent->Name_ + " already exists");
   if (AComponent->Owner_ != nullptr) AComponent->Owner_->RemoveComponent(AComponent);
   OwnedChanging(nullptr);
   Components_.push_back(AComponent);
-  IndexName(AComponent, true);
+  IndexName(AComponent, Hash, true);
   AComponent->Owner_ = this;
-  AComponent->SetReference(true);
+  AComponent->SetReference(true, Hash);
   Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent->Owner_ != this) return;
   Notification(AComponent, opRemove);
-  AComponent->SetReference(false);
-  IndexName(AComponent, false);
+  const uint64_t Hash = AComponent->Name_.empty() ? 0 : FoldedNameHash(AComponent->Name_);
+  AComponent->SetReference(false, Hash);
+  IndexName(AComponent, Hash, false);
   OwnedChanging(AComponent);
   EraseOwned(AComponent);
   AComponent->Owner_ = nullptr;

@@ -86,10 +86,13 @@ class TComponent : public TPersistent {
 
   void IncludeState(TComponentStateFlag Flag) { State_.Include(Flag); }
   void ExcludeState(TComponentStateFlag Flag) { State_.Exclude(Flag); }
-  void ValidateName(const std::string& NewName) const;
-  void SetReference(bool Enable);
-  void IndexName(TComponent* AComponent, bool Enable);
-  void PlaceName(uint64_t Hash, TComponent* AComponent);
+  // NameHash is always FoldedNameHash of the name concerned: a name is
+  // hashed once for the owner's index and the owner's field.
+  void ValidateName(const std::string& NewName, uint64_t NameHash) const;
+  TComponent* FindNamed(const std::string& AName, uint64_t NameHash) const;
+  void SetReference(bool Enable, uint64_t NameHash);
+  void IndexName(TComponent* AComponent, uint64_t NameHash, bool Enable);
+  void PlaceName(uint64_t NameHash, TComponent* AComponent);
   void EraseOwned(TComponent* AComponent);
   void NotifyOwned(TComponent* AComponent, TOperation Operation);
   void OwnedChanging(TComponent* Leaving);

@@ -252,10 +252,12 @@ void TFormReader::SetValue(TObject* Target, const TPropInfo& Prop, const TFormVa
       else
         BadValue();
       return;
-    case tkEnumeration:
-      if (Value.Kind != TFormValue::vkIdent || GetEnumValue(Type, Value.Text) < 0) BadValue();
-      SetOrdProp(Target, Prop, GetEnumValue(Type, Value.Text));
+    case tkEnumeration: {
+      const int64_t Ordinal = Value.Kind == TFormValue::vkIdent ? GetEnumValue(Type, Value.Text) : -1;
+      if (Ordinal < 0) BadValue();
+      SetOrdProp(Target, Prop, Ordinal);
       return;
+    }
     case tkSet: {
       if (Value.Kind != TFormValue::vkSet) BadValue();
       uint64_t Bits = 0;

@@ -141,6 +141,8 @@ bool TPropInfo::IsWritable() const {
 TClassInfo::TClassInfo(std::string Name, const TClassInfo* Parent, TFactory Factory,
                        TPublisher Publish)
     : Name_(std::move(Name)), Parent_(Parent), Factory_(Factory) {
+  if (Parent_ != nullptr) Ancestors_ = Parent_->Ancestors_;
+  Ancestors_.push_back(this);
   Type_.Kind = tkClass;
   Type_.Name = Name_;
   Type_.ClassType = this;
@@ -148,9 +150,9 @@ TClassInfo::TClassInfo(std::string Name, const TClassInfo* Parent, TFactory Fact
 }
 
 bool TClassInfo::InheritsFrom(const TClassInfo* Ancestor) const {
-  for (const TClassInfo* C = this; C != nullptr; C = C->Parent_)
-    if (C == Ancestor) return true;
-  return false;
+  if (Ancestor == nullptr) return false;
+  const size_t Depth = Ancestor->Ancestors_.size() - 1;
+  return Depth < Ancestors_.size() && Ancestors_[Depth] == Ancestor;
 }
 
 TComponent* TClassInfo::Create(TComponent* Owner) const {
@@ -257,6 +259,10 @@ const TMethodInfo* TClassInfo::FindMethodByCode(const void* Code) const {
 
 const TFieldInfo* TClassInfo::FindField(const std::string& Name) const {
   return MemberIndex().Fields.Find(Name);
+}
+
+const TFieldInfo* TClassInfo::FindField(const std::string& Name, uint64_t NameHash) const {
+  return MemberIndex().Fields.Find(Name, NameHash);
 }
 
 

@@ -143,6 +143,8 @@ class TClassInfo {
   const TMethodInfo* FindMethod(const std::string& Name) const;
   const TMethodInfo* FindMethodByCode(const void* Code) const;
   const TFieldInfo* FindField(const std::string& Name) const;
+  // The same for a caller that has FoldedNameHash(Name) at hand.
+  const TFieldInfo* FindField(const std::string& Name, uint64_t NameHash) const;
 
   // Publishing, for the builder. A name published twice by one class raises
   // EPropertyError.
@@ -161,6 +163,9 @@ class TClassInfo {
 
   std::string Name_;
   const TClassInfo* Parent_;
+  // The chain from the root class to this one, so that a class is tested as
+  // an ancestor in one step: at Ancestors_[its depth] or not at all.
+  std::vector<const TClassInfo*> Ancestors_;
   TFactory Factory_;
   TTypeInfo Type_;
   std::vector<std::unique_ptr<TPropInfo>> Properties_;

@@ -39,11 +39,12 @@ void TWinControl::InsertControl(TControl* Control) {
   if (Controls_.empty()) Controls_.reserve(4);
   Controls_.push_back(Control);
   Control->Parent_ = this;
-  if (auto* Windowed = ClassCast<TWinControl>(Control)) TabList_.push_back(Windowed);
+  auto* Windowed = ClassCast<TWinControl>(Control);
+  if (Windowed != nullptr) TabList_.push_back(Windowed);
   Control->ParentFontChanged();
   Control->ParentColorChanged();
   Control->ParentShowHintChanged();
-  if (auto* Windowed = ClassCast<TWinControl>(Control)) Windowed->ParentCtl3DChanged();
+  if (Windowed != nullptr) Windowed->ParentCtl3DChanged();
   Control->RequestParentAlign();
 }
 
