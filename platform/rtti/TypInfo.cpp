@@ -451,10 +451,27 @@ class TPlainNameCache {
   size_t Count_ = 0;
 };
 
-TPlainNameCache& PlainNames() {
-  thread_local std::unique_ptr<TPlainNameCache> Cache;
-  if (!Cache) Cache = std::make_unique<TPlainNameCache>();
-  return *Cache;
+// Reached at a fixed offset rather than through __tls_get_addr on each name
+// (as the kept text bodies of Variant.cpp): plain data, freed by the owner
+// below when the thread ends, after which the thread goes without.
+__attribute__((tls_model("initial-exec"))) thread_local TPlainNameCache* PlainNamesOfThread = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local bool PlainNamesReleased = false;
+
+struct TPlainNamesOwner {
+  ~TPlainNamesOwner() {
+    delete PlainNamesOfThread;
+    PlainNamesOfThread = nullptr;
+    PlainNamesReleased = true;
+  }
+};
+
+// Nil while the thread ends.
+TPlainNameCache* PlainNames() {
+  if (PlainNamesOfThread != nullptr || PlainNamesReleased) return PlainNamesOfThread;
+  thread_local TPlainNamesOwner Owner;
+  (void)Owner;
+  PlainNamesOfThread = new TPlainNameCache;
+  return PlainNamesOfThread;
 }
 
 // Resolves Path on Instance; on failure gives the reason in Error when given
@@ -475,7 +492,7 @@ bool Resolve(TObject* Instance, const std::string& Path, TObject*& Target, const
     const uint64_t Generation = MembersGeneration.load(std::memory_order_acquire);
     Prop = Class->FindProperty(Path);
     if (Prop != nullptr) {
-      if (Kept) PlainNames().Keep(Class, Path, Prop, Generation);
+      if (TPlainNameCache* Known = Kept ? PlainNames() : nullptr) Known->Keep(Class, Path, Prop, Generation);
       return true;
     }
     if (Error != nullptr) *Error = "Property '" + Path + "' does not exist in class " + Instance->ClassName();
@@ -597,10 +614,10 @@ bool TextToChar(const std::string& Text, int64_t& Code) {
 // found by place.
 bool ResolvePropPath(TObject* Instance, const std::string& Path, TObject*& Target,
                      const TPropInfo*& Prop) {
-  if (Instance != nullptr)
-    if (const TPropInfo* Known = PlainNames().Find(Instance->ClassInfo(), Path)) {
+  if (TPlainNameCache* Known = PlainNames(); Known != nullptr && Instance != nullptr)
+    if (const TPropInfo* Found = Known->Find(Instance->ClassInfo(), Path)) {
       Target = Instance;
-      Prop = Known;
+      Prop = Found;
       return true;
     }
   return Resolve(Instance, Path, Target, Prop, nullptr, true);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
@@ -351,6 +354,29 @@ TEST(ClassInfos, PropertyPathsFollowClassAndMembersAsTheyAreNow) {
   EXPECT_EQ(DeclaredBy(), nullptr);
   Base->AddProperty("VALUE");
   EXPECT_EQ(DeclaredBy(), &*Base);
+}
+
+// Each thread finds names by place in its own cache, freed when it ends.
+TEST(ClassInfos, PropertyPathsResolveAlikeInSeveralThreads) {
+  const std::vector<std::string> Names = {"Caption", "Tag", "Name", "Font", "Missing", "Font.Name", "caption"};
+  TSampleControl Sample(nullptr);
+  std::vector<const TPropInfo*> Expected;
+  for (const std::string& Name : Names) Expected.push_back(GetPropInfo(&Sample, Name));
+  std::atomic<int> Wrong{0};
+  std::vector<std::thread> Threads;
+  for (int T = 0; T < 4; ++T)
+    Threads.emplace_back([&] {
+      TSampleControl Own(nullptr);
+      for (int Round = 0; Round < 500; ++Round)
+        for (size_t I = 0; I < Names.size(); ++I) {
+          TObject* Target = nullptr;
+          const TPropInfo* Prop = nullptr;
+          if (!ResolvePropPath(&Own, Names[I], Target, Prop)) Prop = nullptr;
+          if (Prop != Expected[I]) ++Wrong;
+        }
+    });
+  for (std::thread& Thread : Threads) Thread.join();
+  EXPECT_EQ(Wrong.load(), 0);
 }
 
 TEST(ClassInfos, FoldedNameTableKeepsTheFirstOfANameAndGrows) {
