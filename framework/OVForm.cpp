@@ -1,7 +1,9 @@
 #include "framework/OVForm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "controls/F2Button.h"
@@ -15,6 +17,7 @@
 #include "platform/data/DBComboBox.h"
 #include "platform/data/DBEdit.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/DerivedPictures.h"
 #include "platform/rtti/Publish.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
@@ -37,16 +40,30 @@ bool SameRGB(TColor A, TColor B) {
   return GetRValue(A) == GetRValue(B) && GetGValue(A) == GetGValue(B) && GetBValue(A) == GetBValue(B);
 }
 
+// Buttons of a form share a few glyphs, the same every time it opens: each
+// is given its disabled image once.
+TDerivedPictures& DisabledGlyphs() {
+  static TDerivedPictures Glyphs;
+  return Glyphs;
+}
+
 // Only a glyph of exactly one image gets the second, disabled one.
 template <class TButtonClass>
 void GiveDisabledImage(TButtonClass* Button) {
   if (Button == nullptr || Button->NumGlyphs() != 1) return;
-  TBitmap* Glyph = Button->Glyph();
+  const TBitmap* Glyph = Button->Glyph();
   if (Glyph == nullptr || Glyph->Empty()) return;
-  TBitmap Copy;
-  Copy.Assign(Glyph);
-  AppendDisabledImage(Copy);
-  Button->SetGlyph(&Copy);
+  // What the disabled image depends on besides the pixels.
+  const std::uint64_t Settings = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Glyph->TransparentColor())) << 32 |
+                                 static_cast<std::uint64_t>(Glyph->PixelFormat()) << 8 |
+                                 static_cast<std::uint64_t>(Glyph->Transparent()) << 1 |
+                                 static_cast<std::uint64_t>(Glyph->TransparentMode());
+  TBitmap WithDisabled;
+  DisabledGlyphs().Load(*Glyph, Settings, WithDisabled, [](const TBitmap& Source, TBitmap& Result) {
+    Result.Assign(&Source);
+    AppendDisabledImage(Result);
+  });
+  Button->SetGlyph(&WithDisabled);
   Button->SetNumGlyphs(2);
 }
 
@@ -91,7 +108,7 @@ void AppendDisabledImage(TBitmap& Glyph) {
   const TColor T = Glyph.TransparentColor();
   auto At = [W](int X, int Y) { return static_cast<size_t>(Y) * W + X; };
   std::vector<TColor> Pixels(static_cast<size_t>(W) * H);
-  for (int Y = 0; Y < H; ++Y) std::copy_n(Glyph.ScanLine(Y), W, Pixels.begin() + static_cast<std::ptrdiff_t>(At(0, Y)));
+  for (int Y = 0; Y < H; ++Y) std::copy_n(std::as_const(Glyph).ScanLine(Y), W, Pixels.begin() + static_cast<std::ptrdiff_t>(At(0, Y)));
   auto Inside = [&](int X, int Y) { return X >= 0 && Y >= 0 && X < W && Y < H; };
   std::vector<unsigned char> Clear(Pixels.size());
   for (size_t I = 0; I < Pixels.size(); ++I) Clear[I] = SameRGB(Pixels[I], T);
