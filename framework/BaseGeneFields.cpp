@@ -2,7 +2,10 @@
 // checks, required fields marked and checked before a run button acts,
 // the saved own handlers of hooked controls, and the colour memory.
 
+#include <charconv>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "controls/ExtPageControl.h"
@@ -277,10 +280,28 @@ bool TfrmBaseGene::IsEmptyValue(TComponent* Component) {
 
 // --- colour memory -------------------------------------------------------------------------
 
-// Visits every named windowed control below Parent that has a colour, a
-// selection panel as its three parts; a spin edit's inner parts are its own.
+namespace {
+
+// Whether controls of a class have a published colour, asked once a class
+// in a walk (a form has few classes and many controls).
+class TColourClasses {
+ public:
+  bool HasColour(const TControl* Control) {
+    const TClassInfo* Class = Control->ClassType();
+    for (const auto& [Known, Has] : Classes_)
+      if (Known == Class) return Has;
+    static const std::string Colour = "Color";
+    const bool Has = IsPublishedProp(Control, Colour);
+    Classes_.emplace_back(Class, Has);
+    return Has;
+  }
+
+ private:
+  std::vector<std::pair<const TClassInfo*, bool>> Classes_;
+};
+
 template <class F>
-void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
+void WalkColours(TWinControl* Parent, TColourClasses& Classes, const F& Visit) {
   for (int I = 0; I < Parent->ControlCount(); ++I) {
     auto* Control = ClassCast<TWinControl>(Parent->Controls(I));
     if (Control == nullptr || Control->Name().empty()) continue;
@@ -292,20 +313,25 @@ void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
       Visit(Panel->Name() + ".ListBox", Panel->ListBox);
       continue;
     }
-    if (IsPublishedProp(Control, "Color")) Visit(Control->Name(), Control);
+    if (Classes.HasColour(Control)) Visit(Control->Name(), Control);
     const bool OvSpin = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
-    if (Control->ControlCount() > 0 && !OvSpin)
-      WalkColourControls(Control, Visit);
+    if (Control->ControlCount() > 0 && !OvSpin) WalkColours(Control, Classes, Visit);
   }
 }
 
-namespace {
+// Name in capitals (as UpperCase gives it) into Key, whose buffer is reused.
+void UpperCaseInto(std::string& Key, const std::string& Name) {
+  Key.assign(Name);
+  for (char& C : Key)
+    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
+}
 
 // Where each name of a name=value list is, as IndexOfName finds it (the first
 // line of a name, names compared without regard to case): a form has too many
 // controls to search the list for each.
-std::unordered_map<std::string, int> NamePositions(const TStrings& List) {
+std::unordered_map<std::string, int> NamePositions(const TStrings& List, size_t Expected) {
   std::unordered_map<std::string, int> Positions;
+  Positions.reserve(Expected);
   for (int I = 0; I < List.Count(); ++I) {
     const std::string Name = List.Names(I);
     if (!Name.empty()) Positions.emplace(UpperCase(Name), I);
@@ -315,20 +341,37 @@ std::unordered_map<std::string, int> NamePositions(const TStrings& List) {
 
 }  // namespace
 
+// Visits every named windowed control below Parent that has a colour, a
+// selection panel as its three parts; a spin edit's inner parts are its own.
+template <class F>
+void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
+  TColourClasses Classes;
+  WalkColours(Parent, Classes, Visit);
+}
+
 void TfrmBaseGene::RememberColours(TWinControl* Parent) {
-  std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  std::unordered_map<std::string, int> Positions =
+      NamePositions(*ControlColours, static_cast<size_t>(ControlColours->Count() + ComponentCount()));
+  // One line and one key buffer for the whole walk: a form has many controls.
+  std::string Line;
+  std::string Key;
   WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
-    const std::string Line = Name + ControlColours->NameValueSeparator() + IntToStr(Control->Color());
-    auto [Known, Added] = Positions.emplace(UpperCase(Name), ControlColours->Count());
-    if (Added)
-      ControlColours->Add(Line);
-    else
-      ControlColours->SetStrings(Known->second, Line);
+    char Number[16];
+    const auto Written = std::to_chars(Number, Number + sizeof Number, static_cast<int>(Control->Color()));
+    Line.assign(Name);
+    Line += ControlColours->NameValueSeparator();
+    Line.append(Number, Written.ptr);
+    UpperCaseInto(Key, Name);
+    auto Known = Positions.find(Key);
+    if (Known != Positions.end()) return ControlColours->SetStrings(Known->second, Line);
+    Positions.emplace(Key, ControlColours->Count());
+    ControlColours->Add(Line);
   });
 }
 
 void TfrmBaseGene::RestoreColours(TWinControl* Parent) {
-  const std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  const std::unordered_map<std::string, int> Positions =
+      NamePositions(*ControlColours, static_cast<size_t>(ControlColours->Count()));
   WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
     auto Known = Positions.find(UpperCase(Name));
     int Colour = 0;
