@@ -8,6 +8,7 @@
 #include "controls/F2Lookup.h"
 #include "controls/OvRadio.h"
 #include "controls/SelectPanel.h"
+#include "framework/ClassMemo.h"
 #include "env/LibStrs.h"
 #include "env/TandrelINI.h"
 #include "language/CodeConverter.h"
@@ -186,10 +187,9 @@ void TfrmBaseGene::FormCreate(TObject* Sender) {
   LocalizeDataSets();
   DateRules = std::make_unique<TStringList>();
   LoadConditionSetPictures();
-  for (int I = 0; I < ComponentCount(); ++I) {
-    const TPropInfo* Ime = GetPropInfo(Components(I), "ImeName");
-    if (Ime != nullptr && Ime->Kind() == tkString) SetStrProp(Components(I), *Ime, "");
-  }
+  TClassMemo<const TPropInfo*> ImeNames;
+  for (int I = 0; I < ComponentCount(); ++I)
+    if (const TPropInfo* Ime = ImeNames.Of(Components(I), ImeNameProp)) SetStrProp(Components(I), *Ime, "");
 }
 
 std::string TfrmBaseGene::ModuleCode() const {

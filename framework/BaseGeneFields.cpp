@@ -13,6 +13,7 @@
 #include "controls/SelectPanel.h"
 #include "env/LibStrs.h"
 #include "framework/BaseGene.h"
+#include "framework/ClassMemo.h"
 #include "platform/core/ClassCast.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
@@ -282,26 +283,14 @@ bool TfrmBaseGene::IsEmptyValue(TComponent* Component) {
 
 namespace {
 
-// Whether controls of a class have a published colour, asked once a class
-// in a walk (a form has few classes and many controls).
-class TColourClasses {
- public:
-  bool HasColour(const TControl* Control) {
-    const TClassInfo* Class = Control->ClassType();
-    for (const auto& [Known, Has] : Classes_)
-      if (Known == Class) return Has;
-    static const std::string Colour = "Color";
-    const bool Has = IsPublishedProp(Control, Colour);
-    Classes_.emplace_back(Class, Has);
-    return Has;
-  }
-
- private:
-  std::vector<std::pair<const TClassInfo*, bool>> Classes_;
-};
+// Whether controls of a class have a published colour.
+bool HasColour(const TControl* Control) {
+  static const std::string Colour = "Color";
+  return IsPublishedProp(Control, Colour);
+}
 
 template <class F>
-void WalkColours(TWinControl* Parent, TColourClasses& Classes, const F& Visit) {
+void WalkColours(TWinControl* Parent, TClassMemo<bool>& Coloured, const F& Visit) {
   for (int I = 0; I < Parent->ControlCount(); ++I) {
     auto* Control = ClassCast<TWinControl>(Parent->Controls(I));
     if (Control == nullptr || Control->Name().empty()) continue;
@@ -313,9 +302,9 @@ void WalkColours(TWinControl* Parent, TColourClasses& Classes, const F& Visit) {
       Visit(Panel->Name() + ".ListBox", Panel->ListBox);
       continue;
     }
-    if (Classes.HasColour(Control)) Visit(Control->Name(), Control);
+    if (Coloured.Of(Control, HasColour)) Visit(Control->Name(), Control);
     const bool OvSpin = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
-    if (Control->ControlCount() > 0 && !OvSpin) WalkColours(Control, Classes, Visit);
+    if (Control->ControlCount() > 0 && !OvSpin) WalkColours(Control, Coloured, Visit);
   }
 }
 
@@ -345,8 +334,8 @@ std::unordered_map<std::string, int> NamePositions(const TStrings& List, size_t 
 // selection panel as its three parts; a spin edit's inner parts are its own.
 template <class F>
 void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
-  TColourClasses Classes;
-  WalkColours(Parent, Classes, Visit);
+  TClassMemo<bool> Coloured;
+  WalkColours(Parent, Coloured, Visit);
 }
 
 void TfrmBaseGene::RememberColours(TWinControl* Parent) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "controls/OvBtnDBCombo.h"
 #include "controls/OvEdit.h"
 #include "controls/SelectPanel.h"
+#include "framework/ClassMemo.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
 #include "platform/core/ClassCast.h"
@@ -72,33 +72,26 @@ void GiveDisabledImage(TButtonClass* Button) {
 // deep hierarchy, are made once a class.
 enum class TGlyphOwner { None, BtnEdit, BtnCombo, Speed, Bit, Panel };
 
-class TGlyphOwners {
- public:
-  TGlyphOwner Of(TComponent* Component) {
-    auto [Known, Added] = Kinds_.emplace(Component->ClassType(), TGlyphOwner::None);
-    if (Added) Known->second = KindOf(Component);
-    return Known->second;
-  }
-
- private:
-  // The platform class each kind descends from is tested first (a walk up
-  // the class infos); only its descendants pay for a cast to a module class.
-  static TGlyphOwner KindOf(TComponent* Component) {
-    if (ClassCast<TDBEdit>(Component) != nullptr && dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr)
-      return TGlyphOwner::BtnEdit;
-    if (ClassCast<TDBComboBox>(Component) != nullptr && dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr)
-      return TGlyphOwner::BtnCombo;
-    if (ClassCast<TSpeedButton>(Component) != nullptr) return TGlyphOwner::Speed;
-    if (ClassCast<TBitBtn>(Component) != nullptr) return TGlyphOwner::Bit;
-    if (ClassCast<TGroupBox>(Component) != nullptr && dynamic_cast<TSelectPanel*>(Component) != nullptr)
-      return TGlyphOwner::Panel;
-    return TGlyphOwner::None;
-  }
-
-  std::unordered_map<const TClassInfo*, TGlyphOwner> Kinds_;
-};
+// The platform class each kind descends from is tested first (a walk up the
+// class infos); only its descendants pay for a cast to a module class.
+TGlyphOwner GlyphOwnerKind(TComponent* Component) {
+  if (ClassCast<TDBEdit>(Component) != nullptr && dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr)
+    return TGlyphOwner::BtnEdit;
+  if (ClassCast<TDBComboBox>(Component) != nullptr && dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr)
+    return TGlyphOwner::BtnCombo;
+  if (ClassCast<TSpeedButton>(Component) != nullptr) return TGlyphOwner::Speed;
+  if (ClassCast<TBitBtn>(Component) != nullptr) return TGlyphOwner::Bit;
+  if (ClassCast<TGroupBox>(Component) != nullptr && dynamic_cast<TSelectPanel*>(Component) != nullptr)
+    return TGlyphOwner::Panel;
+  return TGlyphOwner::None;
+}
 
 }  // namespace
+
+const TPropInfo* ImeNameProp(const TComponent* Component) {
+  const TPropInfo* Ime = GetPropInfo(Component, "ImeName");
+  return Ime != nullptr && Ime->Kind() == tkString ? Ime : nullptr;
+}
 
 // Worked on a copy of the pixels: a glyph is read many times over.
 void AppendDisabledImage(TBitmap& Glyph) {
@@ -146,19 +139,20 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
   TextsConverted = false;
   TranslateOnShow = true;
   const bool English = GetUICodePage() == "437";
-  TGlyphOwners Owners;
+  TClassMemo<const TPropInfo*> ImeNames;
+  TClassMemo<bool> WithFont;
+  TClassMemo<TGlyphOwner> Owners;
   for (int I = 0; I < ComponentCount(); ++I) {
     TComponent* Component = Components(I);
     // Empty, the user's default input method is used.
-    if (const TPropInfo* Ime = GetPropInfo(Component, "ImeName"); Ime != nullptr && Ime->Kind() == tkString)
-      SetStrProp(Component, *Ime, "");
-    if (English && IsPublishedProp(Component, "Font")) {
+    if (const TPropInfo* Ime = ImeNames.Of(Component, ImeNameProp)) SetStrProp(Component, *Ime, "");
+    if (English && WithFont.Of(Component, [](const TComponent* C) { return IsPublishedProp(C, "Font"); })) {
       SetOrdProp(Component, "Font.Charset", 134);
       SetStrProp(Component, "Font.Name", "Tahoma");
     }
     // The lookup edit's and the lookup combo's buttons are their own
     // components, not the form's.
-    const TGlyphOwner Owner = Owners.Of(Component);
+    const TGlyphOwner Owner = Owners.Of(Component, GlyphOwnerKind);
     if (Owner == TGlyphOwner::BtnEdit)
       GiveDisabledImage(static_cast<TOvBtnDBEdit*>(Component)->F2Button());
     else if (Owner == TGlyphOwner::BtnCombo)
