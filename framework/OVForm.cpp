@@ -139,20 +139,27 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
   TextsConverted = false;
   TranslateOnShow = true;
   const bool English = GetUICodePage() == "437";
-  TClassMemo<const TPropInfo*> ImeNames;
-  TClassMemo<bool> WithFont;
-  TClassMemo<TGlyphOwner> Owners;
+  // What the loop needs of a component's class.
+  struct TClassFacts {
+    const TPropInfo* Ime = nullptr;
+    bool Font = false;
+    TGlyphOwner Owner = TGlyphOwner::None;
+  };
+  TClassMemo<TClassFacts> Classes;
   for (int I = 0; I < ComponentCount(); ++I) {
     TComponent* Component = Components(I);
+    const TClassFacts Facts = Classes.Of(Component, [English](TComponent* C) {
+      return TClassFacts{ImeNameProp(C), English && IsPublishedProp(C, "Font"), GlyphOwnerKind(C)};
+    });
     // Empty, the user's default input method is used.
-    if (const TPropInfo* Ime = ImeNames.Of(Component, ImeNameProp)) SetStrProp(Component, *Ime, "");
-    if (English && WithFont.Of(Component, [](const TComponent* C) { return IsPublishedProp(C, "Font"); })) {
+    if (Facts.Ime != nullptr) SetStrProp(Component, *Facts.Ime, "");
+    if (English && Facts.Font) {
       SetOrdProp(Component, "Font.Charset", 134);
       SetStrProp(Component, "Font.Name", "Tahoma");
     }
     // The lookup edit's and the lookup combo's buttons are their own
     // components, not the form's.
-    const TGlyphOwner Owner = Owners.Of(Component, GlyphOwnerKind);
+    const TGlyphOwner Owner = Facts.Owner;
     if (Owner == TGlyphOwner::BtnEdit)
       GiveDisabledImage(static_cast<TOvBtnDBEdit*>(Component)->F2Button());
     else if (Owner == TGlyphOwner::BtnCombo)
