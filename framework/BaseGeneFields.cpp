@@ -59,11 +59,15 @@ void TfrmBaseGene::HookEvent(TComponent* Component, const std::string& EventName
   const TMethod Current = GetMethodProp(Component, *Prop);
   // Hooked again: the component's own handler is the one saved before.
   if (Current != Handler) {
-    const std::string Key = Component->Name() + "." + EventName;
-    for (const char* Part : {".Code", ".Data"})
-      for (int I = Saved.IndexOf(Key + Part); I >= 0; I = Saved.IndexOf(Key + Part)) Saved.Delete(I);
-    if (Current.Code != nullptr) Saved.AddObject(Key + ".Code", AsObject(Current.Code));
-    if (Current.Data != nullptr) Saved.AddObject(Key + ".Data", AsObject(Current.Data));
+    std::string CodeKey;
+    CodeKey.reserve(Component->Name().size() + EventName.size() + 6);
+    CodeKey.append(Component->Name()).append(".").append(EventName).append(".Code");
+    std::string DataKey = CodeKey;
+    DataKey.replace(DataKey.size() - 4, 4, "Data");
+    for (const std::string* Key : {&CodeKey, &DataKey})
+      for (int I = Saved.IndexOf(*Key); I >= 0; I = Saved.IndexOf(*Key)) Saved.Delete(I);
+    if (Current.Code != nullptr) Saved.AddObject(CodeKey, AsObject(Current.Code));
+    if (Current.Data != nullptr) Saved.AddObject(DataKey, AsObject(Current.Data));
   }
   SetMethodProp(Component, *Prop, Handler);
 }
