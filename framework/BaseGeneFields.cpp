@@ -3,8 +3,8 @@
 // the saved own handlers of hooked controls, and the colour memory.
 
 #include <charconv>
+#include <deque>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
+#include "platform/rtti/FoldedNameTable.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/PageControl.h"
@@ -312,25 +313,36 @@ void WalkColours(TWinControl* Parent, TClassMemo<bool>& Coloured, const F& Visit
   }
 }
 
-// Name in capitals (as UpperCase gives it) into Key, whose buffer is reused.
-void UpperCaseInto(std::string& Key, const std::string& Name) {
-  Key.assign(Name);
-  for (char& C : Key)
-    if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
-}
-
 // Where each name of a name=value list is, as IndexOfName finds it (the first
 // line of a name, names compared without regard to case): a form has too many
-// controls to search the list for each.
-std::unordered_map<std::string, int> NamePositions(const TStrings& List, size_t Expected) {
-  std::unordered_map<std::string, int> Positions;
-  Positions.reserve(Expected);
-  for (int I = 0; I < List.Count(); ++I) {
-    const std::string Name = List.Names(I);
-    if (!Name.empty()) Positions.emplace(UpperCase(Name), I);
+// controls to search the list for each, and fills this at every open.
+class TNamePositions {
+ public:
+  TNamePositions(const TStrings& List, size_t Expected) : Table_(Expected) {
+    for (int I = 0; I < List.Count(); ++I)
+      if (std::string Name = List.Names(I); !Name.empty()) Keep(std::move(Name), I);
   }
-  return Positions;
-}
+
+  // -1 when the name has no line.
+  int Find(const std::string& Name) const {
+    const TEntry* Entry = Table_.Find(Name);
+    return Entry != nullptr ? Entry->Position : -1;
+  }
+
+  // A name already kept keeps its first position.
+  void Keep(std::string Name, int Position) {
+    Entries_.push_back({std::move(Name), Position});
+    Table_.Add(Entries_.back().Name, &Entries_.back());
+  }
+
+ private:
+  struct TEntry {
+    std::string Name;
+    int Position;
+  };
+  std::deque<TEntry> Entries_;  // stays in place for the table
+  TFoldedNameTable<TEntry> Table_;
+};
 
 }  // namespace
 
@@ -343,32 +355,26 @@ void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
 }
 
 void TfrmBaseGene::RememberColours(TWinControl* Parent) {
-  std::unordered_map<std::string, int> Positions =
-      NamePositions(*ControlColours, static_cast<size_t>(ControlColours->Count() + ComponentCount()));
-  // One line and one key buffer for the whole walk: a form has many controls.
+  TNamePositions Positions(*ControlColours, static_cast<size_t>(ControlColours->Count() + ComponentCount()));
+  // One line buffer for the whole walk: a form has many controls.
   std::string Line;
-  std::string Key;
   WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
     char Number[16];
     const auto Written = std::to_chars(Number, Number + sizeof Number, static_cast<int>(Control->Color()));
     Line.assign(Name);
     Line += ControlColours->NameValueSeparator();
     Line.append(Number, Written.ptr);
-    UpperCaseInto(Key, Name);
-    auto Known = Positions.find(Key);
-    if (Known != Positions.end()) return ControlColours->SetStrings(Known->second, Line);
-    Positions.emplace(Key, ControlColours->Count());
+    if (const int Known = Positions.Find(Name); Known >= 0) return ControlColours->SetStrings(Known, Line);
+    Positions.Keep(Name, ControlColours->Count());
     ControlColours->Add(Line);
   });
 }
 
 void TfrmBaseGene::RestoreColours(TWinControl* Parent) {
-  const std::unordered_map<std::string, int> Positions =
-      NamePositions(*ControlColours, static_cast<size_t>(ControlColours->Count()));
+  const TNamePositions Positions(*ControlColours, static_cast<size_t>(ControlColours->Count()));
   WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
-    auto Known = Positions.find(UpperCase(Name));
+    const int Known = Positions.Find(Name);
     int Colour = 0;
-    if (Known != Positions.end() && TryStrToInt(ControlColours->ValueFromIndex(Known->second), Colour))
-      Control->SetColor(Colour);
+    if (Known >= 0 && TryStrToInt(ControlColours->ValueFromIndex(Known), Colour)) Control->SetColor(Colour);
   });
 }
