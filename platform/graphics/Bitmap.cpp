@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ClassCast.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PixelPicture.h"
 #include "platform/rtti/Publish.h"
@@ -85,7 +86,8 @@ TCanvas* TBitmap::Canvas() {
 }
 
 void TBitmap::Assign(const TPersistent* Source) {
-  auto* Other = dynamic_cast<const TBitmap*>(Source);
+  // Glyphs are assigned many times a form: a walk up the class infos.
+  auto* Other = ClassCast<const TBitmap>(Source);
   if (Other == nullptr) return TPersistent::Assign(Source);
   if (Other == this) return;
   Width_ = Other->Width_;
