@@ -10,9 +10,11 @@
 
 namespace {
 
-// File times are those of a coarse clock; a file written this close to a
-// read may change again with the same size and times.
-constexpr long long SettledNanoseconds = 2'000'000'000;
+// File times come from the kernel's coarse clock (a tick of a few
+// milliseconds), or in whole seconds on some file systems: a file written
+// within that of a read may change again with the same size and times.
+constexpr long long FineMargin = 50'000'000;
+constexpr long long CoarseMargin = 2'000'000'000;
 constexpr size_t MaxFiles = 64;
 
 long long Nanoseconds(const timespec& T) { return static_cast<long long>(T.tv_sec) * 1'000'000'000 + T.tv_nsec; }
@@ -35,7 +37,12 @@ struct TSnapshot {
   long long ReadAt = 0;  // wall clock, as file times are
   std::shared_ptr<const std::string> Bytes;
 
-  bool Settled() const { return State.Modified < ReadAt - SettledNanoseconds && State.Changed < ReadAt - SettledNanoseconds; }
+  bool Settled() const {
+    // Times without nanoseconds may be those of a file system counting seconds.
+    const bool Fine = State.Modified % 1'000'000'000 != 0 && State.Changed % 1'000'000'000 != 0;
+    const long long Margin = Fine ? FineMargin : CoarseMargin;
+    return State.Modified < ReadAt - Margin && State.Changed < ReadAt - Margin;
+  }
 };
 
 long long Now() {
