@@ -472,9 +472,11 @@ void TfrmBaseGene::ApplyServerPhrase(TControl* Control) {
 }
 
 void TfrmBaseGene::LocalizeDataSets() {
+  TClassMemo<bool> DataSets;  // most components are none: asked once a class
   for (int I = 0; I < ComponentCount(); ++I) {
-    auto* DataSet = ClassCast<TClientDataSet>(Components(I));
-    if (DataSet == nullptr) continue;
+    TComponent* Component = Components(I);
+    if (!DataSets.Of(Component, [](TComponent* C) { return ClassCast<TClientDataSet>(C) != nullptr; })) continue;
+    auto* DataSet = static_cast<TClientDataSet*>(Component);
     DataSet->DisableControls();
     try {
       for (int F = 0; F < DataSet->FieldCount(); ++F) {

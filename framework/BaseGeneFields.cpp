@@ -288,28 +288,43 @@ bool TfrmBaseGene::IsEmptyValue(TComponent* Component) {
 
 namespace {
 
-// Whether controls of a class have a published colour.
-bool HasColour(const TControl* Control) {
+// What the colour walk makes of a control's class: asked once a class.
+struct TColourClass {
+  bool Windowed = false;  // only windowed controls are walked
+  bool Panel = false;     // a selection panel: its three parts are visited
+  bool Coloured = false;  // has a published colour
+  bool OwnParts = false;  // a spin edit whose inner parts are its own
+};
+
+TColourClass ColourClassOf(TControl* Control) {
+  TColourClass Class;
+  Class.Windowed = ClassCast<TWinControl>(Control) != nullptr;
+  if (!Class.Windowed) return Class;
+  // Selection panels are group boxes; the cheap test first.
+  Class.Panel = ClassCast<TGroupBox>(Control) != nullptr && dynamic_cast<TSelectPanel*>(Control) != nullptr;
   static const std::string Colour = "Color";
-  return IsPublishedProp(Control, Colour);
+  Class.Coloured = IsPublishedProp(Control, Colour);
+  Class.OwnParts = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
+  return Class;
 }
 
 template <class F>
-void WalkColours(TWinControl* Parent, TClassMemo<bool>& Coloured, const F& Visit) {
+void WalkColours(TWinControl* Parent, TClassMemo<TColourClass>& Classes, const F& Visit) {
   for (int I = 0; I < Parent->ControlCount(); ++I) {
-    auto* Control = ClassCast<TWinControl>(Parent->Controls(I));
-    if (Control == nullptr || Control->Name().empty()) continue;
-    // Selection panels are group boxes; the cheap test first.
-    auto* Panel = ClassCast<TGroupBox>(Control) != nullptr ? dynamic_cast<TSelectPanel*>(Control) : nullptr;
-    if (Panel != nullptr) {
+    TControl* Child = Parent->Controls(I);
+    if (Child == nullptr) continue;
+    const TColourClass Class = Classes.Of(Child, ColourClassOf);
+    if (!Class.Windowed || Child->Name().empty()) continue;
+    auto* Control = static_cast<TWinControl*>(Child);
+    if (Class.Panel) {
+      auto* Panel = static_cast<TSelectPanel*>(Control);
       Visit(Panel->Name() + ".edBegin", Panel->edBegin);
       Visit(Panel->Name() + ".edFinal", Panel->edFinal);
       Visit(Panel->Name() + ".ListBox", Panel->ListBox);
       continue;
     }
-    if (Coloured.Of(Control, HasColour)) Visit(Control->Name(), Control);
-    const bool OvSpin = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
-    if (Control->ControlCount() > 0 && !OvSpin) WalkColours(Control, Coloured, Visit);
+    if (Class.Coloured) Visit(Control->Name(), Control);
+    if (Control->ControlCount() > 0 && !Class.OwnParts) WalkColours(Control, Classes, Visit);
   }
 }
 
@@ -350,8 +365,8 @@ class TNamePositions {
 // selection panel as its three parts; a spin edit's inner parts are its own.
 template <class F>
 void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
-  TClassMemo<bool> Coloured;
-  WalkColours(Parent, Coloured, Visit);
+  TClassMemo<TColourClass> Classes;
+  WalkColours(Parent, Classes, Visit);
 }
 
 void TfrmBaseGene::RememberColours(TWinControl* Parent) {
