@@ -61,19 +61,23 @@ const TPixelRows GrayedRows = {
     "..wwwwwwwwwwwww....",
 };
 
-const TPixelRows* FindCheckRows(const std::string& Name) {
-  if (SameText(Name, "CHECKED")) return &CheckedRows;
-  if (SameText(Name, "UNCHECKED")) return &UncheckedRows;
-  if (SameText(Name, "GRAYED")) return &GrayedRows;
+const TFixedPixelPicture* FindCheckGlyph(const std::string& Name) {
+  static const TPixelPalette Palette = WithInks(SixteenColorPalette(), {{'.', clOlive}});
+  // Drawn once each: every bit check box of a form loads them.
+  static const TFixedPixelPicture Checked{{CheckedRows, Palette}};
+  static const TFixedPixelPicture Unchecked{{UncheckedRows, Palette}};
+  static const TFixedPixelPicture Grayed{{GrayedRows, Palette}};
+  if (SameText(Name, "CHECKED")) return &Checked;
+  if (SameText(Name, "UNCHECKED")) return &Unchecked;
+  if (SameText(Name, "GRAYED")) return &Grayed;
   return nullptr;
 }
 
 }  // namespace
 
 void LoadCheckGlyph(TBitmap* Bitmap, const std::string& Name) {
-  const TPixelRows* Rows = FindCheckRows(Name);
-  if (Rows == nullptr) throw EResNotFound("Resource " + Name + " not found");
-  static const TPixelPalette Palette = WithInks(SixteenColorPalette(), {{'.', clOlive}});
-  LoadPixelPicture(Bitmap, *Rows, Palette);
+  const TFixedPixelPicture* Glyph = FindCheckGlyph(Name);
+  if (Glyph == nullptr) throw EResNotFound("Resource " + Name + " not found");
+  Glyph->LoadInto(Bitmap);
   Bitmap->SetPixelFormat(pf4bit);
 }

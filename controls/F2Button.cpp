@@ -1,6 +1,7 @@
 #include "controls/F2Button.h"
 
 #include "controls/F2Lookup.h"
+#include "platform/core/ClassCast.h"
 #include "platform/rtti/Publish.h"
 #include "platform/ui/Dialogs.h"
 #include "suite/libs/tarnick/Tarnick.h"
@@ -23,10 +24,14 @@ void TF2Button::SetAutoAlign(bool Value) {
 
 TF2Button* TF2Button::ServedBy(const TWinControl* Control) const {
   if (Control == nullptr || Parent() == nullptr) return nullptr;
-  for (int I = 0; I < Parent()->ControlCount(); ++I)
-    if (auto* Other = dynamic_cast<TF2Button*>(Parent()->Controls(I));
-        Other != nullptr && Other != this && Other->F2Control_ == Control)
-      return Other;
+  for (int I = 0; I < Parent()->ControlCount(); ++I) {
+    // Speed buttons first (a walk up the class infos): a cast down to a
+    // module class is dear, and a form's panels hold many controls.
+    TControl* Sibling = Parent()->Controls(I);
+    if (ClassCast<TSpeedButton>(Sibling) == nullptr) continue;
+    auto* Other = dynamic_cast<TF2Button*>(Sibling);
+    if (Other != nullptr && Other != this && Other->F2Control_ == Control) return Other;
+  }
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "controls/F2Lookup.h"
 #include "controls/OvRadio.h"
 #include "controls/SelectPanel.h"
+#include "framework/ClassMemo.h"
 #include "env/LibStrs.h"
 #include "env/TandrelINI.h"
 #include "language/CodeConverter.h"
@@ -186,10 +187,9 @@ void TfrmBaseGene::FormCreate(TObject* Sender) {
   LocalizeDataSets();
   DateRules = std::make_unique<TStringList>();
   LoadConditionSetPictures();
-  for (int I = 0; I < ComponentCount(); ++I) {
-    const TPropInfo* Ime = GetPropInfo(Components(I), "ImeName");
-    if (Ime != nullptr && Ime->Kind() == tkString) SetStrProp(Components(I), *Ime, "");
-  }
+  TClassMemo<const TPropInfo*> ImeNames;
+  for (int I = 0; I < ComponentCount(); ++I)
+    if (const TPropInfo* Ime = ImeNames.Of(Components(I), ImeNameProp)) SetStrProp(Components(I), *Ime, "");
 }
 
 std::string TfrmBaseGene::ModuleCode() const {
@@ -472,9 +472,11 @@ void TfrmBaseGene::ApplyServerPhrase(TControl* Control) {
 }
 
 void TfrmBaseGene::LocalizeDataSets() {
+  TClassMemo<bool> DataSets;  // most components are none: asked once a class
   for (int I = 0; I < ComponentCount(); ++I) {
-    auto* DataSet = ClassCast<TClientDataSet>(Components(I));
-    if (DataSet == nullptr) continue;
+    TComponent* Component = Components(I);
+    if (!DataSets.Of(Component, [](TComponent* C) { return ClassCast<TClientDataSet>(C) != nullptr; })) continue;
+    auto* DataSet = static_cast<TClientDataSet*>(Component);
     DataSet->DisableControls();
     try {
       for (int F = 0; F < DataSet->FieldCount(); ++F) {

@@ -2,7 +2,10 @@
 // checks, required fields marked and checked before a run button acts,
 // the saved own handlers of hooked controls, and the colour memory.
 
-#include <unordered_map>
+#include <charconv>
+#include <deque>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/ExtPageControl.h"
@@ -10,10 +13,12 @@
 #include "controls/SelectPanel.h"
 #include "env/LibStrs.h"
 #include "framework/BaseGene.h"
+#include "framework/ClassMemo.h"
 #include "platform/core/ClassCast.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
+#include "platform/rtti/FoldedNameTable.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/PageControl.h"
@@ -55,11 +60,15 @@ void TfrmBaseGene::HookEvent(TComponent* Component, const std::string& EventName
   const TMethod Current = GetMethodProp(Component, *Prop);
   // Hooked again: the component's own handler is the one saved before.
   if (Current != Handler) {
-    const std::string Key = Component->Name() + "." + EventName;
-    for (const char* Part : {".Code", ".Data"})
-      for (int I = Saved.IndexOf(Key + Part); I >= 0; I = Saved.IndexOf(Key + Part)) Saved.Delete(I);
-    if (Current.Code != nullptr) Saved.AddObject(Key + ".Code", AsObject(Current.Code));
-    if (Current.Data != nullptr) Saved.AddObject(Key + ".Data", AsObject(Current.Data));
+    std::string CodeKey;
+    CodeKey.reserve(Component->Name().size() + EventName.size() + 6);
+    CodeKey.append(Component->Name()).append(".").append(EventName).append(".Code");
+    std::string DataKey = CodeKey;
+    DataKey.replace(DataKey.size() - 4, 4, "Data");
+    for (const std::string* Key : {&CodeKey, &DataKey})
+      for (int I = Saved.IndexOf(*Key); I >= 0; I = Saved.IndexOf(*Key)) Saved.Delete(I);
+    if (Current.Code != nullptr) Saved.AddObject(CodeKey, AsObject(Current.Code));
+    if (Current.Data != nullptr) Saved.AddObject(DataKey, AsObject(Current.Data));
   }
   SetMethodProp(Component, *Prop, Handler);
 }
@@ -277,62 +286,110 @@ bool TfrmBaseGene::IsEmptyValue(TComponent* Component) {
 
 // --- colour memory -------------------------------------------------------------------------
 
-// Visits every named windowed control below Parent that has a colour, a
-// selection panel as its three parts; a spin edit's inner parts are its own.
+namespace {
+
+// What the colour walk makes of a control's class: asked once a class.
+struct TColourClass {
+  bool Windowed = false;  // only windowed controls are walked
+  bool Panel = false;     // a selection panel: its three parts are visited
+  bool Coloured = false;  // has a published colour
+  bool OwnParts = false;  // a spin edit whose inner parts are its own
+};
+
+TColourClass ColourClassOf(TControl* Control) {
+  TColourClass Class;
+  Class.Windowed = ClassCast<TWinControl>(Control) != nullptr;
+  if (!Class.Windowed) return Class;
+  // Selection panels are group boxes; the cheap test first.
+  Class.Panel = ClassCast<TGroupBox>(Control) != nullptr && dynamic_cast<TSelectPanel*>(Control) != nullptr;
+  static const std::string Colour = "Color";
+  Class.Coloured = IsPublishedProp(Control, Colour);
+  Class.OwnParts = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
+  return Class;
+}
+
 template <class F>
-void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
+void WalkColours(TWinControl* Parent, TClassMemo<TColourClass>& Classes, const F& Visit) {
   for (int I = 0; I < Parent->ControlCount(); ++I) {
-    auto* Control = ClassCast<TWinControl>(Parent->Controls(I));
-    if (Control == nullptr || Control->Name().empty()) continue;
-    // Selection panels are group boxes; the cheap test first.
-    auto* Panel = ClassCast<TGroupBox>(Control) != nullptr ? dynamic_cast<TSelectPanel*>(Control) : nullptr;
-    if (Panel != nullptr) {
+    TControl* Child = Parent->Controls(I);
+    if (Child == nullptr) continue;
+    const TColourClass Class = Classes.Of(Child, ColourClassOf);
+    if (!Class.Windowed || Child->Name().empty()) continue;
+    auto* Control = static_cast<TWinControl*>(Child);
+    if (Class.Panel) {
+      auto* Panel = static_cast<TSelectPanel*>(Control);
       Visit(Panel->Name() + ".edBegin", Panel->edBegin);
       Visit(Panel->Name() + ".edFinal", Panel->edFinal);
       Visit(Panel->Name() + ".ListBox", Panel->ListBox);
       continue;
     }
-    if (IsPublishedProp(Control, "Color")) Visit(Control->Name(), Control);
-    const bool OvSpin = ClassCast<TSpinEdit>(Control) != nullptr && dynamic_cast<TOvSpinEdit*>(Control) != nullptr;
-    if (Control->ControlCount() > 0 && !OvSpin)
-      WalkColourControls(Control, Visit);
+    if (Class.Coloured) Visit(Control->Name(), Control);
+    if (Control->ControlCount() > 0 && !Class.OwnParts) WalkColours(Control, Classes, Visit);
   }
 }
-
-namespace {
 
 // Where each name of a name=value list is, as IndexOfName finds it (the first
 // line of a name, names compared without regard to case): a form has too many
-// controls to search the list for each.
-std::unordered_map<std::string, int> NamePositions(const TStrings& List) {
-  std::unordered_map<std::string, int> Positions;
-  for (int I = 0; I < List.Count(); ++I) {
-    const std::string Name = List.Names(I);
-    if (!Name.empty()) Positions.emplace(UpperCase(Name), I);
+// controls to search the list for each, and fills this at every open.
+class TNamePositions {
+ public:
+  TNamePositions(const TStrings& List, size_t Expected) : Table_(Expected) {
+    for (int I = 0; I < List.Count(); ++I)
+      if (std::string Name = List.Names(I); !Name.empty()) Keep(std::move(Name), I);
   }
-  return Positions;
-}
+
+  // -1 when the name has no line.
+  int Find(const std::string& Name) const {
+    const TEntry* Entry = Table_.Find(Name);
+    return Entry != nullptr ? Entry->Position : -1;
+  }
+
+  // A name already kept keeps its first position.
+  void Keep(std::string Name, int Position) {
+    Entries_.push_back({std::move(Name), Position});
+    Table_.Add(Entries_.back().Name, &Entries_.back());
+  }
+
+ private:
+  struct TEntry {
+    std::string Name;
+    int Position;
+  };
+  std::deque<TEntry> Entries_;  // stays in place for the table
+  TFoldedNameTable<TEntry> Table_;
+};
 
 }  // namespace
 
+// Visits every named windowed control below Parent that has a colour, a
+// selection panel as its three parts; a spin edit's inner parts are its own.
+template <class F>
+void TfrmBaseGene::WalkColourControls(TWinControl* Parent, const F& Visit) {
+  TClassMemo<TColourClass> Classes;
+  WalkColours(Parent, Classes, Visit);
+}
+
 void TfrmBaseGene::RememberColours(TWinControl* Parent) {
-  std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  TNamePositions Positions(*ControlColours, static_cast<size_t>(ControlColours->Count() + ComponentCount()));
+  // One line buffer for the whole walk: a form has many controls.
+  std::string Line;
   WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
-    const std::string Line = Name + ControlColours->NameValueSeparator() + IntToStr(Control->Color());
-    auto [Known, Added] = Positions.emplace(UpperCase(Name), ControlColours->Count());
-    if (Added)
-      ControlColours->Add(Line);
-    else
-      ControlColours->SetStrings(Known->second, Line);
+    char Number[16];
+    const auto Written = std::to_chars(Number, Number + sizeof Number, static_cast<int>(Control->Color()));
+    Line.assign(Name);
+    Line += ControlColours->NameValueSeparator();
+    Line.append(Number, Written.ptr);
+    if (const int Known = Positions.Find(Name); Known >= 0) return ControlColours->SetStrings(Known, Line);
+    Positions.Keep(Name, ControlColours->Count());
+    ControlColours->Add(Line);
   });
 }
 
 void TfrmBaseGene::RestoreColours(TWinControl* Parent) {
-  const std::unordered_map<std::string, int> Positions = NamePositions(*ControlColours);
+  const TNamePositions Positions(*ControlColours, static_cast<size_t>(ControlColours->Count()));
   WalkColourControls(Parent, [&](const std::string& Name, TControl* Control) {
-    auto Known = Positions.find(UpperCase(Name));
+    const int Known = Positions.Find(Name);
     int Colour = 0;
-    if (Known != Positions.end() && TryStrToInt(ControlColours->ValueFromIndex(Known->second), Colour))
-      Control->SetColor(Colour);
+    if (Known >= 0 && TryStrToInt(ControlColours->ValueFromIndex(Known), Colour)) Control->SetColor(Colour);
   });
 }

@@ -3,6 +3,7 @@
 // sets with its open, delete, rename and view operations.
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/data/ClientDataSet.h"
 #include "platform/data/Fields.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/DerivedPictures.h"
 #include "platform/graphics/ImageList.h"
 #include "platform/rtti/Identifiers.h"
 #include "platform/rtti/TypInfo.h"
@@ -490,25 +492,46 @@ void TfrmBaseGene::ToolButton1Click(TObject* Sender) {
 
 // --- pictures ------------------------------------------------------------------------------------
 
+namespace {
+
+// A picture smaller than its image list's places stands in the middle of its
+// place, as a large icon over its caption should.
+void CentrePicture(const TBitmap& Picture, int Width, int Height, TBitmap& Centred) {
+  Centred.SetSize(Width, Height);
+  const int Dx = std::max(0, (Width - Picture.Width()) / 2);
+  const int Dy = std::max(0, (Height - Picture.Height()) / 2);
+  const int Across = std::min(Picture.Width(), Centred.Width() - Dx);
+  for (int Y = 0; Y < Centred.Height(); ++Y) {
+    TColor* Row = Centred.ScanLine(Y);
+    std::fill_n(Row, Centred.Width(), ColorToRGB(clFuchsia));
+    if (Y >= Dy && Y - Dy < Picture.Height()) std::copy_n(Picture.ScanLine(Y - Dy), Across, Row + Dx);
+  }
+}
+
+// The same pictures are centred in lists of the same size every time a form opens.
+TDerivedPictures& CentredPictures() {
+  static TDerivedPictures Pictures;
+  return Pictures;
+}
+
+}  // namespace
+
 void TfrmBaseGene::LoadConditionSetPictures() {
   const auto Add = [](TImageList* List, int Number) {
     if (List == nullptr) return;
     TBitmap Picture;
     if (!LoadBmp(&Picture, Number)) return;
-    // A picture smaller than the list's stands in the middle of its place,
-    // as a large icon over its caption should.
     if (Picture.Width() >= List->Width() && Picture.Height() >= List->Height())
       return static_cast<void>(List->AddMasked(&Picture, clFuchsia));
+    const int Width = List->Width();
+    const int Height = List->Height();
     TBitmap Centred;
-    Centred.SetSize(List->Width(), List->Height());
-    const int Dx = std::max(0, (List->Width() - Picture.Width()) / 2);
-    const int Dy = std::max(0, (List->Height() - Picture.Height()) / 2);
-    const int Across = std::min(Picture.Width(), Centred.Width() - Dx);
-    for (int Y = 0; Y < Centred.Height(); ++Y) {
-      TColor* Row = Centred.ScanLine(Y);
-      std::fill_n(Row, Centred.Width(), ColorToRGB(clFuchsia));
-      if (Y >= Dy && Y - Dy < Picture.Height()) std::copy_n(Picture.ScanLine(Y - Dy), Across, Row + Dx);
-    }
+    CentredPictures().Load(Picture,
+                           static_cast<std::uint64_t>(static_cast<std::uint32_t>(Width)) << 32 |
+                               static_cast<std::uint32_t>(Height),
+                           Centred, [Width, Height](const TBitmap& Source, TBitmap& Result) {
+                             CentrePicture(Source, Width, Height, Result);
+                           });
     List->AddMasked(&Centred, clFuchsia);
   };
   if (ImageList1 != nullptr && ImageList1->Count() == 0)

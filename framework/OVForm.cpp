@@ -1,7 +1,8 @@
 #include "framework/OVForm.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "controls/F2Button.h"
@@ -9,12 +10,14 @@
 #include "controls/OvBtnDBCombo.h"
 #include "controls/OvEdit.h"
 #include "controls/SelectPanel.h"
+#include "framework/ClassMemo.h"
 #include "language/CodeConverter.h"
 #include "language/OvLangController.h"
 #include "platform/core/ClassCast.h"
 #include "platform/data/DBComboBox.h"
 #include "platform/data/DBEdit.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/DerivedPictures.h"
 #include "platform/rtti/Publish.h"
 #include "platform/rtti/TypInfo.h"
 #include "platform/ui/Buttons.h"
@@ -37,16 +40,30 @@ bool SameRGB(TColor A, TColor B) {
   return GetRValue(A) == GetRValue(B) && GetGValue(A) == GetGValue(B) && GetBValue(A) == GetBValue(B);
 }
 
+// Buttons of a form share a few glyphs, the same every time it opens: each
+// is given its disabled image once.
+TDerivedPictures& DisabledGlyphs() {
+  static TDerivedPictures Glyphs;
+  return Glyphs;
+}
+
 // Only a glyph of exactly one image gets the second, disabled one.
 template <class TButtonClass>
 void GiveDisabledImage(TButtonClass* Button) {
   if (Button == nullptr || Button->NumGlyphs() != 1) return;
-  TBitmap* Glyph = Button->Glyph();
+  const TBitmap* Glyph = Button->Glyph();
   if (Glyph == nullptr || Glyph->Empty()) return;
-  TBitmap Copy;
-  Copy.Assign(Glyph);
-  AppendDisabledImage(Copy);
-  Button->SetGlyph(&Copy);
+  // What the disabled image depends on besides the pixels.
+  const std::uint64_t Settings = static_cast<std::uint64_t>(static_cast<std::uint32_t>(Glyph->TransparentColor())) << 32 |
+                                 static_cast<std::uint64_t>(Glyph->PixelFormat()) << 8 |
+                                 static_cast<std::uint64_t>(Glyph->Transparent()) << 1 |
+                                 static_cast<std::uint64_t>(Glyph->TransparentMode());
+  TBitmap WithDisabled;
+  DisabledGlyphs().Load(*Glyph, Settings, WithDisabled, [](const TBitmap& Source, TBitmap& Result) {
+    Result.Assign(&Source);
+    AppendDisabledImage(Result);
+  });
+  Button->SetGlyph(&WithDisabled);
   Button->SetNumGlyphs(2);
 }
 
@@ -55,33 +72,26 @@ void GiveDisabledImage(TButtonClass* Button) {
 // deep hierarchy, are made once a class.
 enum class TGlyphOwner { None, BtnEdit, BtnCombo, Speed, Bit, Panel };
 
-class TGlyphOwners {
- public:
-  TGlyphOwner Of(TComponent* Component) {
-    auto [Known, Added] = Kinds_.emplace(Component->ClassType(), TGlyphOwner::None);
-    if (Added) Known->second = KindOf(Component);
-    return Known->second;
-  }
-
- private:
-  // The platform class each kind descends from is tested first (a walk up
-  // the class infos); only its descendants pay for a cast to a module class.
-  static TGlyphOwner KindOf(TComponent* Component) {
-    if (ClassCast<TDBEdit>(Component) != nullptr && dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr)
-      return TGlyphOwner::BtnEdit;
-    if (ClassCast<TDBComboBox>(Component) != nullptr && dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr)
-      return TGlyphOwner::BtnCombo;
-    if (ClassCast<TSpeedButton>(Component) != nullptr) return TGlyphOwner::Speed;
-    if (ClassCast<TBitBtn>(Component) != nullptr) return TGlyphOwner::Bit;
-    if (ClassCast<TGroupBox>(Component) != nullptr && dynamic_cast<TSelectPanel*>(Component) != nullptr)
-      return TGlyphOwner::Panel;
-    return TGlyphOwner::None;
-  }
-
-  std::unordered_map<const TClassInfo*, TGlyphOwner> Kinds_;
-};
+// The platform class each kind descends from is tested first (a walk up the
+// class infos); only its descendants pay for a cast to a module class.
+TGlyphOwner GlyphOwnerKind(TComponent* Component) {
+  if (ClassCast<TDBEdit>(Component) != nullptr && dynamic_cast<TOvBtnDBEdit*>(Component) != nullptr)
+    return TGlyphOwner::BtnEdit;
+  if (ClassCast<TDBComboBox>(Component) != nullptr && dynamic_cast<TOvBtnDBCombo*>(Component) != nullptr)
+    return TGlyphOwner::BtnCombo;
+  if (ClassCast<TSpeedButton>(Component) != nullptr) return TGlyphOwner::Speed;
+  if (ClassCast<TBitBtn>(Component) != nullptr) return TGlyphOwner::Bit;
+  if (ClassCast<TGroupBox>(Component) != nullptr && dynamic_cast<TSelectPanel*>(Component) != nullptr)
+    return TGlyphOwner::Panel;
+  return TGlyphOwner::None;
+}
 
 }  // namespace
+
+const TPropInfo* ImeNameProp(const TComponent* Component) {
+  const TPropInfo* Ime = GetPropInfo(Component, "ImeName");
+  return Ime != nullptr && Ime->Kind() == tkString ? Ime : nullptr;
+}
 
 // Worked on a copy of the pixels: a glyph is read many times over.
 void AppendDisabledImage(TBitmap& Glyph) {
@@ -91,7 +101,7 @@ void AppendDisabledImage(TBitmap& Glyph) {
   const TColor T = Glyph.TransparentColor();
   auto At = [W](int X, int Y) { return static_cast<size_t>(Y) * W + X; };
   std::vector<TColor> Pixels(static_cast<size_t>(W) * H);
-  for (int Y = 0; Y < H; ++Y) std::copy_n(Glyph.ScanLine(Y), W, Pixels.begin() + static_cast<std::ptrdiff_t>(At(0, Y)));
+  for (int Y = 0; Y < H; ++Y) std::copy_n(std::as_const(Glyph).ScanLine(Y), W, Pixels.begin() + static_cast<std::ptrdiff_t>(At(0, Y)));
   auto Inside = [&](int X, int Y) { return X >= 0 && Y >= 0 && X < W && Y < H; };
   std::vector<unsigned char> Clear(Pixels.size());
   for (size_t I = 0; I < Pixels.size(); ++I) Clear[I] = SameRGB(Pixels[I], T);
@@ -129,19 +139,27 @@ void TOVForm::FormCreate(TObject* /*Sender*/) {
   TextsConverted = false;
   TranslateOnShow = true;
   const bool English = GetUICodePage() == "437";
-  TGlyphOwners Owners;
+  // What the loop needs of a component's class.
+  struct TClassFacts {
+    const TPropInfo* Ime = nullptr;
+    bool Font = false;
+    TGlyphOwner Owner = TGlyphOwner::None;
+  };
+  TClassMemo<TClassFacts> Classes;
   for (int I = 0; I < ComponentCount(); ++I) {
     TComponent* Component = Components(I);
+    const TClassFacts Facts = Classes.Of(Component, [English](TComponent* C) {
+      return TClassFacts{ImeNameProp(C), English && IsPublishedProp(C, "Font"), GlyphOwnerKind(C)};
+    });
     // Empty, the user's default input method is used.
-    if (const TPropInfo* Ime = GetPropInfo(Component, "ImeName"); Ime != nullptr && Ime->Kind() == tkString)
-      SetStrProp(Component, *Ime, "");
-    if (English && IsPublishedProp(Component, "Font")) {
+    if (Facts.Ime != nullptr) SetStrProp(Component, *Facts.Ime, "");
+    if (English && Facts.Font) {
       SetOrdProp(Component, "Font.Charset", 134);
       SetStrProp(Component, "Font.Name", "Tahoma");
     }
     // The lookup edit's and the lookup combo's buttons are their own
     // components, not the form's.
-    const TGlyphOwner Owner = Owners.Of(Component);
+    const TGlyphOwner Owner = Facts.Owner;
     if (Owner == TGlyphOwner::BtnEdit)
       GiveDisabledImage(static_cast<TOvBtnDBEdit*>(Component)->F2Button());
     else if (Owner == TGlyphOwner::BtnCombo)

@@ -7,6 +7,7 @@
 
 class TBitmap;
 class TCodeConverter;
+struct TPropInfo;
 class TOvLangController;
 
 // The base of every form of the module: it owns the form's code converter
@@ -61,3 +62,7 @@ class TOVForm : public TForm {
 // width and shows the embossed shape of its dark and edge pixels on the
 // right. The caller checks that the glyph holds exactly one image.
 void AppendDisabledImage(TBitmap& Glyph);
+
+// A component's published text property ImeName (emptied when a form is
+// made, so the user's own input method is used); nil when it has none.
+const TPropInfo* ImeNameProp(const TComponent* Component);

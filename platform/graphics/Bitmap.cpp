@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ClassCast.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/PixelPicture.h"
 #include "platform/rtti/Publish.h"
@@ -26,30 +27,40 @@ void TBitmap::SetSize(int AWidth, int AHeight) {
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   if (AWidth == Width_ && AHeight == Height_) return;
-  std::vector<TColor> Resized(static_cast<size_t>(AWidth) * AHeight, clWhite);
-  const int Kept = std::min(AWidth, Width_);
-  for (int Y = 0; Y < std::min(AHeight, Height_); ++Y)
-    std::copy_n(Pixels_.begin() + static_cast<std::ptrdiff_t>(IndexOf(0, Y)), Kept,
-                Resized.begin() + static_cast<std::ptrdiff_t>(Y) * AWidth);
+  std::shared_ptr<std::vector<TColor>> Resized;
+  if (AWidth > 0 && AHeight > 0) {
+    Resized = std::make_shared<std::vector<TColor>>(static_cast<size_t>(AWidth) * AHeight, clWhite);
+    const int Kept = std::min(AWidth, Width_);
+    for (int Y = 0; Pixels_ != nullptr && Y < std::min(AHeight, Height_); ++Y)
+      std::copy_n(Pixels_->begin() + static_cast<std::ptrdiff_t>(IndexOf(0, Y)), Kept,
+                  Resized->begin() + static_cast<std::ptrdiff_t>(Y) * AWidth);
+  }
   Pixels_ = std::move(Resized);
   Width_ = AWidth;
   Height_ = AHeight;
   Changed();
 }
 
-TColor TBitmap::Pixel(int X, int Y) const { return Contains(X, Y) ? Pixels_[IndexOf(X, Y)] : clNone; }
+TColor* TBitmap::WritablePixels() {
+  // Only a holder can share the pixels further, so a count of one stays one.
+  if (Pixels_.use_count() > 1) Pixels_ = std::make_shared<std::vector<TColor>>(*Pixels_);
+  return Pixels_->data();
+}
+
+TColor TBitmap::Pixel(int X, int Y) const { return Contains(X, Y) ? (*Pixels_)[IndexOf(X, Y)] : clNone; }
 
 void TBitmap::SetPixel(int X, int Y, TColor Color) {
-  if (Contains(X, Y)) Pixels_[IndexOf(X, Y)] = ColorToRGB(Color);
+  if (Contains(X, Y)) WritablePixels()[IndexOf(X, Y)] = ColorToRGB(Color);
 }
 
 const TColor* TBitmap::ScanLine(int Y) const {
   if (Y < 0 || Y >= Height_) throw EInvalidGraphic("Scan line index out of range");
-  return Pixels_.data() + IndexOf(0, Y);
+  return Pixels_->data() + IndexOf(0, Y);
 }
 
 TColor* TBitmap::ScanLine(int Y) {
-  return const_cast<TColor*>(static_cast<const TBitmap*>(this)->ScanLine(Y));
+  if (Y < 0 || Y >= Height_) throw EInvalidGraphic("Scan line index out of range");
+  return WritablePixels() + IndexOf(0, Y);
 }
 
 void TBitmap::SetTransparent(bool Value) {
@@ -75,7 +86,8 @@ TCanvas* TBitmap::Canvas() {
 }
 
 void TBitmap::Assign(const TPersistent* Source) {
-  auto* Other = dynamic_cast<const TBitmap*>(Source);
+  // Glyphs are assigned many times a form: a walk up the class infos.
+  auto* Other = ClassCast<const TBitmap>(Source);
   if (Other == nullptr) return TPersistent::Assign(Source);
   if (Other == this) return;
   Width_ = Other->Width_;

@@ -13,7 +13,8 @@ enum TTransparentMode { tmAuto, tmFixed };
 TANDREL_ENUM(TTransparentMode);
 
 // A picture of 24-bit pixels (colours $00BBGGRR) with a canvas that draws
-// into it. New pixels are white.
+// into it. New pixels are white. Assigning shares the pixels until one of
+// the bitmaps writes (forms copy the same glyphs many times and change few).
 class TBitmap : public TPersistent {
   TANDREL_CLASS(TBitmap, TPersistent)
 
@@ -39,9 +40,17 @@ class TBitmap : public TPersistent {
   bool Contains(int X, int Y) const { return X >= 0 && Y >= 0 && X < Width_ && Y < Height_; }
   // Row Y's Width() pixels, for work over whole pictures without a call a
   // pixel. A writer stores plain RGB (ColorToRGB), as SetPixel does, and
-  // calls Changed when done. Raises for a row outside the picture.
+  // calls Changed when done. Raises for a row outside the picture. A row
+  // stays valid until the bitmap is resized or assigned, or shares its
+  // pixels (an Assign from it): take a writable row after that, not before.
+  // Readers of a non-const bitmap use std::as_const, which never copies.
   const TColor* ScanLine(int Y) const;
   TColor* ScanLine(int Y);
+
+  // The same for bitmaps sharing their pixels (null when empty). While a
+  // bitmap holds them the address names them alone, so a cache that keeps
+  // the bitmap may key its results by it.
+  const void* PixelStore() const { return Pixels_.get(); }
 
   // Drawn without the pixels of the transparent colour when Transparent.
   bool Transparent() const { return Transparent_; }
@@ -62,10 +71,12 @@ class TBitmap : public TPersistent {
 
  private:
   size_t IndexOf(int X, int Y) const { return static_cast<size_t>(Y) * Width_ + X; }
+  // The pixels to write into, copied first when another bitmap shares them.
+  TColor* WritablePixels();
 
   int Width_ = 0;
   int Height_ = 0;
-  std::vector<TColor> Pixels_;
+  std::shared_ptr<std::vector<TColor>> Pixels_;
   TPixelFormat PixelFormat_ = pf24bit;
   bool Transparent_ = false;
   TTransparentMode TransparentMode_ = tmAuto;

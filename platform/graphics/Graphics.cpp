@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/ClassCast.h"
 #include "platform/rtti/Publish.h"
 
 TANDREL_ENUM_NAMES(TFontStyle, "fsBold", "fsItalic", "fsUnderline", "fsStrikeOut")
@@ -70,7 +71,9 @@ bool TFont::SameAs(const TFont& Other) const {
 }
 
 void TFont::Assign(const TPersistent* Source) {
-  auto* Other = dynamic_cast<const TFont*>(Source);
+  // Controls hand their fonts on at every parent change: a walk up the class
+  // infos, not a dynamic_cast.
+  auto* Other = ClassCast<const TFont>(Source);
   if (Other == nullptr) return TGraphicsObject::Assign(Source);
   if (SameAs(*Other)) return;
   Name_ = Other->Name_;

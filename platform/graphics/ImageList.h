@@ -39,10 +39,15 @@ class TImageList : public TComponent {
 
  private:
   struct TImage;
+  using TPieces = std::vector<std::shared_ptr<const TImage>>;
   const TImage& ImageAt(int Index) const;
   int AddPieces(const TBitmap* Image, const TBitmap* Mask, TColor MaskColor, bool ByColor);
+  // The pieces of Image, cut once for each picture, size and mask.
+  TPieces Cut(const TBitmap& Image, const TBitmap* Mask, TColor MaskColor, bool ByColor) const;
+  TPieces CutAnew(const TBitmap& Image, const TBitmap* Mask, TColor MaskColor, bool ByColor) const;
 
   int Width_ = 16;
   int Height_ = 16;
-  std::vector<std::unique_ptr<TImage>> Images_;
+  // Shared with other lists cut from the same pictures; never changed.
+  TPieces Images_;
 };

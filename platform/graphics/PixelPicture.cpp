@@ -134,27 +134,55 @@ TPixelPalette WithInks(TPixelPalette Base, std::initializer_list<TPixelInk> Extr
   return Base;
 }
 
+namespace {
+
+// Raises (see LoadPixelFrames) before drawing anything.
+void DrawFrames(const TPixelFrame* Frames, size_t Count, TBitmap& Picture) {
+  if (Count == 0) throw EInvalidGraphic("Pixel picture without frames");
+  const TPixelFrame& First = Frames[0];
+  for (size_t I = 0; I < Count; ++I) {
+    const TPixelFrame& Frame = Frames[I];
+    const int Number = static_cast<int>(I + 1);
+    CheckFrame(Frame, Number);
+    if (Frame.Rows.size() != First.Rows.size() || Frame.Rows.front().size() != First.Rows.front().size())
+      throw EInvalidGraphic(Format("Pixel picture frame %d differs in size from frame 1", {Number}));
+  }
+  const int FrameWidth = static_cast<int>(First.Rows.front().size());
+  Picture.SetSize(FrameWidth * static_cast<int>(Count), static_cast<int>(First.Rows.size()));
+  for (size_t I = 0; I < Count; ++I) DrawFrame(Picture, Frames[I], FrameWidth * static_cast<int>(I));
+}
+
+}  // namespace
+
 void LoadPixelFrames(TBitmap* Bitmap, std::initializer_list<TPixelFrame> Frames) {
   if (Bitmap == nullptr) throw EInvalidGraphic("Pixel picture loaded into a nil bitmap");
   if (Frames.size() == 0) throw EInvalidGraphic("Pixel picture without frames");
   std::string Key = PictureKey(Frames);
   if (DrawnPictures().CopyTo(Key, *Bitmap)) return;
-  const TPixelFrame& First = *Frames.begin();
-  int Number = 0;
-  for (const TPixelFrame& Frame : Frames) {
-    CheckFrame(Frame, ++Number);
-    if (Frame.Rows.size() != First.Rows.size() || Frame.Rows.front().size() != First.Rows.front().size())
-      throw EInvalidGraphic(Format("Pixel picture frame %d differs in size from frame 1", {Number}));
-  }
   // Drawn aside and assigned at once, so the bitmap changes whole or not at all.
-  const int FrameWidth = static_cast<int>(First.Rows.front().size());
-  TBitmap Picture(FrameWidth * static_cast<int>(Frames.size()), static_cast<int>(First.Rows.size()));
-  int Left = 0;
-  for (const TPixelFrame& Frame : Frames) {
-    DrawFrame(Picture, Frame, Left);
-    Left += FrameWidth;
-  }
+  TBitmap Picture;
+  DrawFrames(Frames.begin(), Frames.size(), Picture);
   DrawnPictures().Keep(std::move(Key), Picture);
+  Bitmap->Assign(&Picture);
+}
+
+TFixedPixelPicture::TFixedPixelPicture(std::initializer_list<TPixelFrame> Frames) : Frames_(Frames) {}
+
+TFixedPixelPicture::~TFixedPixelPicture() = default;
+
+void TFixedPixelPicture::LoadInto(TBitmap* Bitmap) const {
+  if (Bitmap == nullptr) throw EInvalidGraphic("Pixel picture loaded into a nil bitmap");
+  TBitmap Picture;
+  {
+    const std::lock_guard<std::mutex> Lock(Guard_);
+    if (Drawn_ == nullptr) {
+      auto Drawn = std::make_unique<TBitmap>();
+      DrawFrames(Frames_.data(), Frames_.size(), *Drawn);
+      Drawn_ = std::move(Drawn);
+    }
+    Picture.Assign(Drawn_.get());
+  }
+  // Outside the lock: the bitmap tells its owner, who may load pictures too.
   Bitmap->Assign(&Picture);
 }
 

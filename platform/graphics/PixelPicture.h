@@ -1,6 +1,8 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -40,3 +42,23 @@ struct TPixelFrame {
 // character its palette lacks; the bitmap is untouched then.
 void LoadPixelFrames(TBitmap* Bitmap, std::initializer_list<TPixelFrame> Frames);
 void LoadPixelPicture(TBitmap* Bitmap, const TPixelRows& Rows, const TPixelPalette& Palette);
+
+// A picture of tables that live as long as the program (a library's built-in
+// glyphs): drawn at its first load and shared from then on, without looking
+// its rows over again at every load.
+class TFixedPixelPicture {
+ public:
+  TFixedPixelPicture(std::initializer_list<TPixelFrame> Frames);
+  ~TFixedPixelPicture();
+  TFixedPixelPicture(const TFixedPixelPicture&) = delete;
+  TFixedPixelPicture& operator=(const TFixedPixelPicture&) = delete;
+
+  // As LoadPixelFrames with the same frames; a picture that cannot be drawn
+  // raises at every load.
+  void LoadInto(TBitmap* Bitmap) const;
+
+ private:
+  std::vector<TPixelFrame> Frames_;
+  mutable std::mutex Guard_;
+  mutable std::unique_ptr<TBitmap> Drawn_;
+};

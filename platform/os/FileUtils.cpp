@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -115,8 +117,26 @@ std::string ExcludeTrailingPathDelimiter(const std::string& Path) {
   return Path;
 }
 
+namespace {
+
+// An absolute name without empty, "." or ".." parts: its own normal form.
+// Module names are such, and asked for at every open of a form.
+bool IsPlainAbsolute(const std::string& Name) {
+  if (Name.empty() || Name[0] != '/') return false;
+  for (size_t Start = 1; Start < Name.size();) {
+    const size_t End = std::min(Name.find('/', Start), Name.size());
+    const std::string_view Part(Name.data() + Start, End - Start);
+    if (Part.empty() || Part == "." || Part == "..") return false;
+    Start = End + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string ExpandFileName(const std::string& FileName) {
   if (FileName.empty()) return std::string();
+  if (IsPlainAbsolute(FileName)) return FileName;
   std::error_code Ec;
   std::filesystem::path P = std::filesystem::absolute(std::filesystem::path(FileName), Ec);
   if (Ec) return FileName;

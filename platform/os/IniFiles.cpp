@@ -1,20 +1,19 @@
 #include "platform/os/IniFiles.h"
 
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/core/Classes.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
+#include "platform/os/FileSnapshot.h"
 
 namespace {
 
-std::string ReadFileBytes(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  if (!In) return std::string();
-  std::ostringstream Buffer;
-  Buffer << In.rdbuf();
-  return Buffer.str();
+// A byte order mark or valid UTF-8: the text does not depend on the system's code page.
+bool HasOwnEncoding(const std::string& Bytes) {
+  return Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 || Bytes.compare(0, 2, "\xFF\xFE") == 0 || IsValidUtf8(Bytes);
 }
 
 std::string DecodeIniText(const std::string& Bytes) {
@@ -32,11 +31,38 @@ std::string Unquoted(const std::string& V) {
 
 }  // namespace
 
-TIniFile::TIniFile(const std::string& FileName) : FileName_(FileName) {
-  Parse(DecodeIniText(ReadFileBytes(FileName)));
+TIniFile::TIniFile(const std::string& FileName) : FileName_(FileName), Sections_(SectionsOf(FileName)) {}
+
+std::shared_ptr<const TIniFile::TSections> TIniFile::SectionsOf(const std::string& FileName) {
+  // Forms read the same configuration files at every open.
+  struct TParsed {
+    std::shared_ptr<const std::string> Bytes;  // held, so their address names them
+    int CodePage;                              // 0: the text did not depend on it
+    std::shared_ptr<const TSections> Sections;
+  };
+  static std::mutex Guard;
+  static std::unordered_map<std::string, TParsed> Files;
+  std::shared_ptr<const std::string> Bytes = ReadFileSnapshot(FileName);
+  if (Bytes == nullptr) Bytes = std::make_shared<const std::string>();
+  {
+    const std::lock_guard<std::mutex> Lock(Guard);
+    auto Found = Files.find(FileName);
+    if (Found != Files.end() && Found->second.Bytes == Bytes &&
+        (Found->second.CodePage == 0 || Found->second.CodePage == GetSystemCodePage()))
+      return Found->second.Sections;
+  }
+  const bool ByCodePage = !HasOwnEncoding(*Bytes);
+  const int CodePage = ByCodePage ? GetSystemCodePage() : 0;
+  auto Sections = std::make_shared<const TSections>(Parse(DecodeIniText(*Bytes)));
+  const std::lock_guard<std::mutex> Lock(Guard);
+  // The bound only keeps a process reading files without end from growing.
+  if (Files.size() >= 64 && Files.count(FileName) == 0) Files.clear();
+  Files[FileName] = TParsed{std::move(Bytes), CodePage, Sections};
+  return Sections;
 }
 
-void TIniFile::Parse(const std::string& Text) {
+TIniFile::TSections TIniFile::Parse(const std::string& Text) {
+  TSections Sections;
   TIniSection* Current = nullptr;
   ForEachLine(Text, [&](const std::string& Raw) {
     const std::string Line = Trim(Raw);
@@ -46,11 +72,11 @@ void TIniFile::Parse(const std::string& Text) {
       const std::string Name =
           Trim(Line.substr(1, Close == std::string::npos ? std::string::npos : Close - 1));
       Current = nullptr;
-      for (TIniSection& S : Sections_)
+      for (TIniSection& S : Sections)
         if (SameText(S.Name, Name)) Current = &S;
       if (Current == nullptr) {
-        Sections_.push_back(TIniSection{Name, {}});
-        Current = &Sections_.back();
+        Sections.push_back(TIniSection{Name, {}});
+        Current = &Sections.back();
       }
       return;
     }
@@ -62,11 +88,12 @@ void TIniFile::Parse(const std::string& Text) {
       if (SameText(K.Name, Key)) return;  // the first one wins
     Current->Keys.push_back(TIniKey{Key, Unquoted(Trim(Line.substr(Eq + 1)))});
   });
+  return Sections;
 }
 
 const TIniFile::TIniSection* TIniFile::FindSection(const std::string& Section) const {
   const std::string Name = Trim(Section);
-  for (const TIniSection& S : Sections_)
+  for (const TIniSection& S : *Sections_)
     if (SameText(S.Name, Name)) return &S;
   return nullptr;
 }
@@ -119,7 +146,7 @@ void TIniFile::ReadSectionValues(const std::string& Section, TStrings* Strings) 
 void TIniFile::ReadSections(TStrings* Strings) const {
   if (Strings == nullptr) return;
   FillStrings(Strings, [&] {
-    for (const TIniSection& S : Sections_) Strings->Add(S.Name);
+    for (const TIniSection& S : *Sections_) Strings->Add(S.Name);
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,14 @@ class TIniFile : public TObject {
     std::vector<TIniKey> Keys;
   };
 
+  using TSections = std::vector<TIniSection>;
+
   const TIniSection* FindSection(const std::string& Section) const;
   const TIniKey* FindKey(const std::string& Section, const std::string& Ident) const;
-  void Parse(const std::string& Text);
+  // The file's sections as it reads now, parsed once for the same bytes.
+  static std::shared_ptr<const TSections> SectionsOf(const std::string& FileName);
+  static TSections Parse(const std::string& Text);
 
   std::string FileName_;
-  std::vector<TIniSection> Sections_;
+  std::shared_ptr<const TSections> Sections_;  // never changed, shared by readers of the same bytes
 };

@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "platform/core/Classes.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/SysUtils.h"
+#include "platform/os/FileSnapshot.h"
 
 struct TRegistryValue {
   std::string Name;
@@ -63,6 +64,23 @@ std::vector<std::string> SplitKeyPath(const std::string& Path) {
   }
   if (!Part.empty()) Parts.push_back(Part);
   return Parts;
+}
+
+// The path's non-empty parts joined by single backslashes, those in capitals
+// when Fold: one pass, as keys are opened many times over.
+std::string JoinKeyPath(std::string Joined, const std::string& Path, bool Fold) {
+  Joined.reserve(Joined.size() + Path.size());
+  bool InPart = false;
+  for (const char C : Path) {
+    if (C == '\\') {
+      InPart = false;
+      continue;
+    }
+    if (!InPart && !Joined.empty()) Joined += '\\';
+    InPart = true;
+    Joined += Fold && C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C;
+  }
+  return Joined;
 }
 
 std::string KeyId(HKEY Root, const std::vector<std::string>& Parts, size_t Count) {
@@ -255,42 +273,39 @@ class TRegFileParser {
 
 // The registry as the file holds it now; nullptr when it cannot be read.
 // Programs open keys many times over and the file seldom changes between:
-// the last text read is parsed once, and its keys shared while the file
+// the last bytes read are parsed once, and their keys shared while the file
 // still reads the same.
 class TParsedRegistry {
  public:
-  std::shared_ptr<const TRegistryData> Of(std::string Text) {
+  std::shared_ptr<const TRegistryData> Of(std::shared_ptr<const std::string> Bytes) {
     {
       const std::lock_guard<std::mutex> Lock(Guard_);
-      if (Data_ != nullptr && Text == Text_) return Data_;
+      if (Data_ != nullptr && (Bytes == Bytes_ || *Bytes == *Bytes_)) return Data_;
     }
     auto Data = std::make_shared<TRegistryData>();
-    TRegFileParser(*Data).Parse(DecodeFileText(Text));
+    TRegFileParser(*Data).Parse(DecodeFileText(*Bytes));
     const std::lock_guard<std::mutex> Lock(Guard_);
-    Text_ = std::move(Text);
+    Bytes_ = std::move(Bytes);
     Data_ = Data;
     return Data;
   }
 
  private:
   std::mutex Guard_;
-  std::string Text_;
+  std::shared_ptr<const std::string> Bytes_;
   std::shared_ptr<const TRegistryData> Data_;
 };
 
 std::shared_ptr<const TRegistryData> LoadRegistry() {
-  std::ifstream In(RegistryFileName(), std::ios::binary);
-  if (!In) return nullptr;
-  std::ostringstream Buffer;
-  Buffer << In.rdbuf();
-  if (In.bad()) return nullptr;
+  std::shared_ptr<const std::string> Bytes = ReadFileSnapshot(RegistryFileName());
+  if (Bytes == nullptr) return nullptr;
   static TParsedRegistry Parsed;
-  return Parsed.Of(std::move(Buffer).str());
+  return Parsed.Of(std::move(Bytes));
 }
 
 const TRegistryKey* FindKey(const TRegistryData& Data, HKEY Root, const std::string& Path) {
-  const std::vector<std::string> Parts = SplitKeyPath(Path);
-  const auto It = Data.Keys.find(KeyId(Root, Parts, Parts.size()));
+  // KeyId of every part of the path.
+  const auto It = Data.Keys.find(JoinKeyPath(std::to_string(Root), Path, true));
   return It == Data.Keys.end() ? nullptr : &It->second;
 }
 
@@ -315,14 +330,8 @@ void TRegistry::SetRootKey(HKEY Value) {
 }
 
 std::string TRegistry::FullPath(const std::string& Key) const {
-  std::string Path = Key;
-  if ((Key.empty() || Key[0] != '\\') && Key_ != nullptr) Path = CurrentPath_ + "\\" + Key;
-  std::string Joined;
-  for (const std::string& Part : SplitKeyPath(Path)) {
-    if (!Joined.empty()) Joined += '\\';
-    Joined += Part;
-  }
-  return Joined;
+  const bool Relative = (Key.empty() || Key[0] != '\\') && Key_ != nullptr;
+  return JoinKeyPath(std::string(), Relative ? CurrentPath_ + "\\" + Key : Key, false);
 }
 
 bool TRegistry::OpenKeyReadOnly(const std::string& Key) {

@@ -279,6 +279,30 @@ TEST_F(ConditionValuesTest, RequiredFieldsAreMarkedAndTheirColoursComeBack) {
   EXPECT_EQ(GetPropText(Cond->btnOk, "OnClick"), "CondOkClick");
 }
 
+TEST_F(ConditionValuesTest, ColourMemoryFindsItsLinesWithoutRegardToCase) {
+  OpenCond();
+  // Lines of names written in other cases: the first line of a name is the
+  // one remembered into and restored from; no second line is added.
+  TStringList& Lines = *Cond->ControlColours;
+  Lines.Clear();
+  for (const char* Line : {"MEDATE=1", "medate=2", "SPDATE.EDFINAL=3"}) Lines.Add(Line);
+  Cond->meDate->SetColor(0x123456);
+  Cond->RememberColours(Cond.get());
+  EXPECT_EQ(Lines.Strings(0), "meDate=" + std::to_string(0x123456));
+  EXPECT_EQ(Lines.Strings(1), "medate=2");
+  EXPECT_EQ(Lines.Strings(2), "spDate.edFinal=" + std::to_string(Cond->spDate->edFinal->Color()));
+  int Named = 0;
+  for (int I = 0; I < Lines.Count(); ++I) Named += SameText(Lines.Names(I), "meDate") ? 1 : 0;
+  EXPECT_EQ(Named, 2);
+  Lines.SetStrings(0, "MeDate=" + std::to_string(0x654321));
+  Lines.SetStrings(2, "spdate.EDFINAL=" + std::to_string(0x111111));
+  Cond->meDate->SetColor(0);
+  Cond->spDate->edFinal->SetColor(0);
+  Cond->RestoreColours(Cond.get());
+  EXPECT_EQ(Cond->meDate->Color(), 0x654321);
+  EXPECT_EQ(Cond->spDate->edFinal->Color(), 0x111111);
+}
+
 TEST_F(ConditionValuesTest, OkWithARequiredFieldEmptyShowsThatField) {
   OpenCond();
   for (const std::string Missing : {"meDate", "spDate begin", "spDate end", "spCust"}) {

@@ -102,6 +102,9 @@ TEST(FileUtils, ExpandFileNameMakesNamesAbsolute) {
   } Cases[] = {
       {"/a/b/../c", "/a/c"}, {"/a/./b", "/a/b"}, {"/a/b/", "/a/b/"}, {"/..", "/"},
       {"x.txt", Here + "x.txt"}, {"", ""},
+      // Already absolute and plain: the same name; dots that are part of a name stay.
+      {"/", "/"}, {"/opt/lib/x.so", "/opt/lib/x.so"}, {"/a/.hidden", "/a/.hidden"}, {"/a/..b", "/a/..b"},
+      {"/a//b", "/a/b"}, {"/a/b/.", "/a/b/"}, {"/a/b/..", "/a/"},
   };
   for (const auto& C : Cases) EXPECT_EQ(ExpandFileName(C.Name), C.Expected) << C.Name;
 }

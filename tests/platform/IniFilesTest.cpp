@@ -190,3 +190,24 @@ TEST_F(IniFile, LineEndsOfEveryKindSplitLines) {
   EXPECT_EQ(Ini.ReadString("A", "y", "-"), "2");
   EXPECT_EQ(Ini.ReadString("A", "z", "-"), "3");
 }
+
+TEST_F(IniFile, AFileReadAgainIsReadAsItIsNow) {
+  // Files are parsed once for the same bytes: a rewrite (even of the same
+  // size) and, for a legacy file, another system code page read anew.
+  const std::string Name = Write("[A]\nk=1\n");
+  EXPECT_EQ(TIniFile(Name).ReadString("A", "k", "-"), "1");
+  EXPECT_EQ(TIniFile(Name).ReadString("A", "k", "-"), "1");
+  Write("[A]\nk=2\n");
+  EXPECT_EQ(TIniFile(Name).ReadString("A", "k", "-"), "2");
+  Write("[B]\nk=3\n");
+  const TIniFile Renamed(Name);
+  EXPECT_EQ(Renamed.ReadString("A", "k", "-"), "-");
+  EXPECT_EQ(Renamed.ReadString("B", "k", "-"), "3");
+  const std::string Legacy = Write("[A]\nk=\xD6\xD0\xCE\xC4\n", "legacy.ini");
+  for (const char* CodePage : {"936", "950", "936"}) {
+    TScopedEnv Cp("TANDREL_SYSTEM_CODEPAGE", CodePage);
+    EXPECT_EQ(TIniFile(Legacy).ReadString("A", "k", "-"),
+              CodePageBytesToUnicode("\xD6\xD0\xCE\xC4", std::stoi(CodePage)))
+        << CodePage;
+  }
+}

@@ -125,4 +125,32 @@ TEST(PixelPictureTest, NilBitmapOrNoFramesAreRefused) {
   EXPECT_THROW(LoadPixelFrames(&Bitmap, {}), EInvalidGraphic);
 }
 
+TEST(PixelPictureTest, AFixedPictureLoadsAsItsFramesDoEveryTime) {
+  static const TPixelRows Rows = {"x.", ".x"};
+  static const TPixelPalette Grey = WithInks(TwoInks, {{'x', clGray}});
+  const TFixedPixelPicture Fixed{{Rows, TwoInks}, {Rows, Grey}};
+  TBitmap Expected;
+  LoadPixelFrames(&Expected, {{Rows, TwoInks}, {Rows, Grey}});
+  for (int Load = 1; Load <= 2; ++Load) {
+    TBitmap Bitmap(7, 7);
+    Fixed.LoadInto(&Bitmap);
+    ASSERT_EQ(Bitmap.Width(), 4) << Load;
+    ASSERT_EQ(Bitmap.Height(), 2) << Load;
+    for (int Y = 0; Y < 2; ++Y)
+      for (int X = 0; X < 4; ++X) EXPECT_EQ(Bitmap.Pixel(X, Y), Expected.Pixel(X, Y)) << Load;
+    Bitmap.SetPixel(0, 0, clRed);  // a loaded copy written leaves the next load alone
+  }
+}
+
+TEST(PixelPictureTest, AFixedPictureThatCannotBeDrawnRaisesAtEveryLoad) {
+  static const TPixelRows Ragged = {"x..", "x."};
+  const TFixedPixelPicture Fixed{{Ragged, TwoInks}};
+  for (int Load = 1; Load <= 2; ++Load) {
+    TBitmap Bitmap(5, 4);
+    EXPECT_THROW(Fixed.LoadInto(&Bitmap), EInvalidGraphic) << Load;
+    EXPECT_EQ(Bitmap.Width(), 5) << Load;
+  }
+  EXPECT_THROW(Fixed.LoadInto(nullptr), EInvalidGraphic);
+}
+
 }  // namespace

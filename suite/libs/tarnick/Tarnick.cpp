@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/PixelPicture.h"
@@ -346,11 +348,18 @@ int GetMaxBmpID() {
 bool LoadBmp(TBitmap* Bitmap, int Number) {
   const TNumberedPicture* Picture = FindPicture(Number);
   if (Bitmap == nullptr || Picture == nullptr) return false;
+  // Each picture is drawn once: forms load the same few every time they open.
+  static const std::vector<std::unique_ptr<TFixedPixelPicture>> Drawn = [] {
+    std::vector<std::unique_ptr<TFixedPixelPicture>> All;
+    for (const TNumberedPicture& P : Pictures)
+      All.push_back(P.WithDisabledFrame ? std::make_unique<TFixedPixelPicture>(std::initializer_list<TPixelFrame>{
+                                              {P.Rows, NormalPalette()}, {P.Rows, DisabledPalette()}})
+                                        : std::make_unique<TFixedPixelPicture>(
+                                              std::initializer_list<TPixelFrame>{{P.Rows, NormalPalette()}}));
+    return All;
+  }();
   try {
-    if (Picture->WithDisabledFrame)
-      LoadPixelFrames(Bitmap, {{Picture->Rows, NormalPalette()}, {Picture->Rows, DisabledPalette()}});
-    else
-      LoadPixelPicture(Bitmap, Picture->Rows, NormalPalette());
+    Drawn[static_cast<size_t>(Picture - std::begin(Pictures))]->LoadInto(Bitmap);
   } catch (const EInvalidGraphic&) {
     return false;  // the bitmap is left as it was
   }
