@@ -115,6 +115,7 @@ void TADOConnection::Run(const std::string& Sql, TParameters* Params, TDbResult&
   if (!Connected()) Connect();
   const TAdaptedSql& Adapted = this->Adapted(Sql);
   std::vector<Variant> Values;
+  Values.reserve(Adapted.ParamNames.size());
   for (const std::string& Name : Adapted.ParamNames) {
     TParameter* P = Params != nullptr ? Params->FindParam(Name) : nullptr;
     if (P == nullptr || !P->HasValue()) DatabaseError("No value given for parameter '" + Name + "'");
@@ -216,7 +217,9 @@ TParameters& TADOQuery::Parameters() {
 void TADOQuery::Execute(TDbResult& Result) {
   if (Connection_ == nullptr) DatabaseError("Missing Connection or ConnectionString");
   const std::string& Text = SQLText();
-  if (Trim(Text).empty()) DatabaseError("No SQL statement available");
+  // Checked in place: a statement run in a loop makes no trimmed copy each time.
+  if (std::all_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) <= ' '; }))
+    DatabaseError("No SQL statement available");
   Connection_->Run(Text, &Parameters(), Result);
   RowsAffected_ = static_cast<int>(Result.RowsAffected);
 }
