@@ -83,11 +83,9 @@ std::string JoinKeyPath(std::string Joined, const std::string& Path, bool Fold) 
   return Joined;
 }
 
-std::string KeyId(HKEY Root, const std::vector<std::string>& Parts, size_t Count) {
-  std::string Id = std::to_string(Root);
-  for (size_t I = 0; I < Count && I < Parts.size(); ++I) Id += "\\" + UpperCase(Parts[I]);
-  return Id;
-}
+// The id a key is kept under: the root's number, then the path's parts in
+// capitals.
+std::string KeyId(HKEY Root, const std::string& Path) { return JoinKeyPath(std::to_string(Root), Path, true); }
 
 const TRegistryValue* FindValue(const TRegistryKey* Key, const std::string& Name) {
   if (Key == nullptr) return nullptr;
@@ -149,7 +147,7 @@ std::string DecodeFileText(std::string Bytes) {
 class TRegFileParser {
  public:
   explicit TRegFileParser(TRegistryData& Data) : Data_(Data) {
-    for (const auto& R : Roots) Data_.Keys[KeyId(R.Key, {}, 0)];
+    for (const auto& R : Roots) Data_.Keys[KeyId(R.Key, "")];
   }
 
   void Parse(const std::string& Text) {
@@ -174,9 +172,10 @@ class TRegFileParser {
     HKEY Root = 0;
     if (Parts.empty() || !RootOfName(Parts[0], Root)) return;
     // The key and each of its parents, each parent listing its child.
-    TRegistryKey* Parent = &Data_.Keys[KeyId(Root, {}, 0)];
+    std::string Id = KeyId(Root, "");
+    TRegistryKey* Parent = &Data_.Keys[Id];
     for (size_t I = 1; I < Parts.size(); ++I) {
-      const std::string Id = KeyId(Root, std::vector<std::string>(Parts.begin() + 1, Parts.end()), I);
+      Id = JoinKeyPath(std::move(Id), Parts[I], true);
       const bool IsNew = Data_.Keys.find(Id) == Data_.Keys.end();
       TRegistryKey* Key = &Data_.Keys[Id];
       if (IsNew) Parent->SubKeys.push_back(Parts[I]);
@@ -274,13 +273,13 @@ class TRegFileParser {
 // The registry as the file holds it now; nullptr when it cannot be read.
 // Programs open keys many times over and the file seldom changes between:
 // the last bytes read are parsed once, and their keys shared while the file
-// still reads the same.
+// still reads the same (equal bytes are one object).
 class TParsedRegistry {
  public:
   std::shared_ptr<const TRegistryData> Of(std::shared_ptr<const std::string> Bytes) {
     {
       const std::lock_guard<std::mutex> Lock(Guard_);
-      if (Data_ != nullptr && (Bytes == Bytes_ || *Bytes == *Bytes_)) return Data_;
+      if (Data_ != nullptr && Bytes == Bytes_) return Data_;
     }
     auto Data = std::make_shared<TRegistryData>();
     TRegFileParser(*Data).Parse(DecodeFileText(*Bytes));
@@ -304,8 +303,7 @@ std::shared_ptr<const TRegistryData> LoadRegistry() {
 }
 
 const TRegistryKey* FindKey(const TRegistryData& Data, HKEY Root, const std::string& Path) {
-  // KeyId of every part of the path.
-  const auto It = Data.Keys.find(JoinKeyPath(std::to_string(Root), Path, true));
+  const auto It = Data.Keys.find(KeyId(Root, Path));
   return It == Data.Keys.end() ? nullptr : &It->second;
 }
 
